@@ -1,0 +1,3 @@
+#include "shell/frame.h"
+
+void run_frame() {}

@@ -1,0 +1,24 @@
+#pragma once
+#include <SDL.h>
+
+// Keyboard and joystick input: the events of a frame reach the tanks from here.
+
+// A tank's eight key codes: power up, power down, aim left, aim right,
+// fire shell, fire dirt, fire shell, fire dirt.
+typedef int KeyBinding[8];
+
+// Per joystick, true while the game treats an input as held:
+// stick up, down, left, right, buttons 0, 1, 2, 3.
+typedef bool JoyLatch[8];
+
+extern const KeyBinding key_sets[10];  // the fixed key set of each tank
+extern JoyLatch joy_latches[10];
+
+// Resets every tank with its number and key set.
+void setup_tanks();
+
+// Drains the event queue and polls the joysticks; false when the game must quit.
+bool poll_input();
+
+// Reads one joystick and reports at most one change to the tanks; true when it reported one.
+bool poll_joystick(SDL_Joystick* handle, int number);

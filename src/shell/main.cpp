@@ -1,0 +1,5 @@
+#include "shell/assets.h"
+
+int main(int, char**) {
+    return run_game();
+}

@@ -1,0 +1,3 @@
+#include "shot/projectile.h"
+
+void Projectile::step(SDL_Surface*, SDL_Surface*) {}

@@ -1,0 +1,3 @@
+#include "tank/tank.h"
+
+void Tank::draw(SDL_Surface*, SDL_Surface*) {}

@@ -1,0 +1,87 @@
+#include "support/fixtures.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "playfield/raster.h"
+#include "shell/assets.h"
+#include "shell/clock.h"
+#include "shell/game_state.h"
+#include "shell/random.h"
+#include "shell/sound.h"
+#include "tank/tank.h"
+
+SDL_Surface* make_surface(int w, int h, int bytes_per_pixel) {
+    Uint32 r = 0, g = 0, b = 0;
+    if (bytes_per_pixel >= 3) {
+        r = 0xFF0000;
+        g = 0x00FF00;
+        b = 0x0000FF;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, bytes_per_pixel * 8, r, g, b, 0);
+    if (surface) std::memset(surface->pixels, 0, static_cast<size_t>(surface->pitch) * h);
+    return surface;
+}
+
+int count_nonzero_pixels(SDL_Surface* surface) {
+    int count = 0;
+    for (int y = 0; y < surface->h; ++y)
+        for (int x = 0; x < surface->w; ++x)
+            if (get_pixel(surface, x, y) != 0) ++count;
+    return count;
+}
+
+void park_all_tanks(Uint32 now) {
+    for (int i = 0; i < TANK_COUNT; ++i) {
+        Tank& tank = tanks[i];
+        tank.index = i;
+        tank.state = 2;
+        tank.alive = false;
+        tank.x = -1000.0f - 100.0f * i;
+        tank.y = -1000.0f;
+        tank.health = 20;
+        tank.power = 30;
+        tank.angle = 270;
+        tank.credits = 0;
+        tank.wins = 0;
+        tank.autopilot = 0;
+        tank.survived_last_round = false;
+        tank.holding_power_up = tank.holding_power_down = false;
+        tank.holding_aim_left = tank.holding_aim_right = false;
+        tank.charging_shell = tank.charging_dirt = false;
+        tank.aim_left_since = tank.aim_right_since = now;
+        tank.power_up_since = tank.power_down_since = now;
+        tank.charge_shell_since = tank.charge_dirt_since = now;
+        tank.last_shot_time = now;
+        tank.fall_start_time = now;
+        tank.fall_speed = 0;
+        tank.enemies_left = tank.enemies_right = 0;
+        for (int s = 0; s < 6; ++s) {
+            tank.projectiles[s].clear();
+            tank.slot_hit[s] = false;
+            tank.saved_aims[s] = SavedAim{0, 0};
+        }
+        for (Spark& spark : tank.sparks) spark.clear();
+    }
+}
+
+void GameTest::SetUp() {
+    set_test_clock(100000);
+    std::srand(1);
+    clear_queued_draws();
+    reset_game_state();
+    sound_enabled = false;
+    for (unsigned& count : sound_requests) count = 0;
+    Screen = make_surface(320, 240);
+    Playfield = make_surface(320, 240);
+    park_all_tanks(100000);
+}
+
+void GameTest::TearDown() {
+    SDL_FreeSurface(Screen);
+    SDL_FreeSurface(Playfield);
+    Screen = nullptr;
+    Playfield = nullptr;
+    use_real_clock();
+}
