@@ -2,6 +2,7 @@
 
 const KeyBinding key_sets[10] = {};
 JoyLatch joy_latches[10] = {};
+int quit_status = 0;
 
 void setup_tanks() {}
 

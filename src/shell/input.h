@@ -14,6 +14,10 @@ typedef bool JoyLatch[8];
 extern const KeyBinding key_sets[10];  // the fixed key set of each tank
 extern JoyLatch joy_latches[10];
 
+// The exit status input asks for when it quits: 0, or -2 when a window resize left the game
+// without a video mode.
+extern int quit_status;
+
 // Resets every tank with its number and key set.
 void setup_tanks();
 
