@@ -1,3 +1,169 @@
 #include "shell/frame.h"
 
-void run_frame() {}
+#include <cstdio>
+
+#include "hud/numbers.h"
+#include "hud/overlays.h"
+#include "playfield/terrain.h"
+#include "shell/assets.h"
+#include "shell/clock.h"
+#include "shell/game_state.h"
+#include "shell/input.h"
+#include "shell/random.h"
+#include "shell/sound.h"
+#include "tank/tank.h"
+
+static const int ROUNDS_PER_MATCH = 12;
+static const Sint32 INTERMISSION_AUTO_START_MS = 60000;
+static const Uint32 SUDDEN_DEATH_SECONDS = 59;  // the round has lasted 60 s once secs exceeds it
+static const Uint32 COUNTDOWN_FROM_SECONDS = 40;
+static const float SUDDEN_DEATH_DAMAGE = 20;
+
+// Whole seconds since the round was set up.
+static Uint32 round_seconds() {
+    return (game_ticks() - round_start) / 1000;
+}
+
+// Sixty seconds into a round every tank takes 20 damage, which no tank survives.
+static void apply_sudden_death() {
+    if (round_seconds() <= SUDDEN_DEATH_SECONDS) return;
+    for (Tank& tank : tanks) tank.take_damage(SUDDEN_DEATH_DAMAGE);
+}
+
+// The tallies of the match just ended, then a clean slate for the next one.
+static void print_match_report() {
+    for (int i = 0; i < TANK_COUNT; ++i) {
+        Tank& tank = tanks[i];
+        std::printf("  tank %d has %d wins", i, tank.wins);
+        for (int w = 0; w < tank.wins; ++w) std::printf(".");
+        std::printf("\n");
+        tank.wins = 0;
+        tank.clear_credits();
+    }
+    std::printf("\n");
+}
+
+static void set_up_round() {
+    if (rounds_left < 1) {
+        print_match_report();
+        rounds_left = ROUNDS_PER_MATCH;
+    }
+    generate_terrain_layer(0x0CDC14);
+    generate_terrain_layer(0x0CF06C);
+    setup_tanks();
+    for (Tank& tank : tanks) {
+        if (tank.state != 1) continue;
+        tank.spawn();
+        tank.restart_clocks();
+    }
+    // Labels and markers become part of the ground picture for this round.
+    draw_tank_labels();
+    draw_win_markers();
+    wind = static_cast<float>(draw15() * 0.024 / DRAW_MAX - 0.012);
+    if (cd_drive) SDL_CDStop(cd_drive);
+    round_start = game_ticks();
+    round_pending = false;
+}
+
+static void copy_playfield_to_screen() {
+    SDL_Rect at = {0, 0, 0, 0};
+    SDL_UpperBlit(Playfield, nullptr, Screen, &at);
+}
+
+// Updates and draws tanks 0 to 9 in order; returns how many were alive right after their turn.
+static int update_and_draw_tanks() {
+    int alive = 0;
+    for (Tank& tank : tanks) {
+        tank.update(Screen, Playfield);
+        tank.draw(Screen, Playfield);
+        if (tank.is_alive()) ++alive;
+    }
+    return alive;
+}
+
+// The round is over: music, the survivor's win, and the intermission begins.
+static void end_round() {
+    play_random_cd_track();
+    --rounds_left;
+    for (int i = 0; i < TANK_COUNT; ++i) {
+        Tank& tank = tanks[i];
+        tank.survived_last_round = tank.is_alive();
+        if (tank.is_alive()) {
+            ++tank.wins;
+            last_winner = i;
+        }
+        tank.set_state(1);
+        tank.spawn();  // only the survivor still has the health to come back into play
+    }
+    intermission_ready = false;
+    intermission_start = game_ticks();
+    round_pending = true;
+    playing = false;
+}
+
+static void run_round_frame() {
+    if (round_pending) set_up_round();
+    settle_terrain();
+    copy_playfield_to_screen();
+    if (round_seconds() >= COUNTDOWN_FROM_SECONDS) draw_countdown();
+    if (update_and_draw_tanks() < 2) end_round();
+}
+
+// After the last round of a match: the winner screen and halo, or one more round on a tie.
+static void show_match_winner() {
+    int best = -1;
+    int winner = -1;
+    for (int i = 0; i < TANK_COUNT; ++i) {
+        if (tanks[i].wins > best) {
+            best = tanks[i].wins;
+            winner = i;
+        }
+    }
+    for (int i = 0; i < TANK_COUNT; ++i) {
+        if (i != winner && tanks[i].wins == best) {
+            ++rounds_left;
+            return;
+        }
+    }
+    SDL_Rect frame = {0, static_cast<Sint16>(240 * winner), 320, 240};
+    SDL_Rect at = {0, 0, 0, 0};
+    SDL_UpperBlit(win_screen_picture, &frame, Screen, &at);
+    draw_number(Screen, 109, 14, winner);
+    draw_number(Screen, 182, 14, best);
+    Tank& champion = tanks[winner];
+    champion.spawn();
+    draw_winner_halo(Screen, champion.x, champion.y, 2 * champion.get_body_image()->w,
+                     tank_color(champion), halo_angle);
+}
+
+static void run_intermission_frame() {
+    settle_terrain();
+    copy_playfield_to_screen();
+    if (intermission_ready) {
+        SDL_Rect at = {0, 0, 0, 0};
+        SDL_UpperBlit(matches_picture, nullptr, Screen, &at);
+        draw_number(Screen, 198, 21, rounds_left);
+    }
+    if (rounds_left < 1) show_match_winner();
+    update_and_draw_tanks();
+    draw_falling_banner();
+    if (intermission_ready) {
+        draw_sky_layers();
+    } else {
+        // Until the banner lands the bands wait at their start.
+        for (Uint32& clock : scroll_clocks) clock = game_ticks();
+    }
+}
+
+void run_frame() {
+    const Uint32 now = game_ticks();
+    if (static_cast<Sint32>(now - intermission_start) > INTERMISSION_AUTO_START_MS &&
+        intermission_ready)
+        playing = true;
+    if (playing) {
+        apply_sudden_death();
+        run_round_frame();
+    } else {
+        run_intermission_frame();
+    }
+}
