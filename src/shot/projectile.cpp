@@ -1,9 +1,14 @@
 #include "shot/projectile.h"
 
+#include "playfield/raster.h"
+#include "shell/assets.h"
+#include "shell/clock.h"
+#include "shell/sound.h"
+
 Projectile::Projectile()
     : last_tick(0),
-      shot_image(nullptr),
-      border_image(nullptr),
+      shot_image(load_picture("./pics/shot_blk.png", 0)),
+      border_image(load_picture("./pics/explosion15border.png", 0x00FF00)),
       active(false),
       owner(-1),
       kind(0),
@@ -13,7 +18,25 @@ Projectile::Projectile()
       vx(0),
       vy(0) {}
 
-void Projectile::launch(int, int, float, float, float, float, int) {}
+// The launch sound of a kind: light, medium, and everything else sounds heavy.
+static int launch_sound(int kind) {
+    if (kind == 1) return 2;
+    if (kind == 5) return 3;
+    return 4;
+}
+
+void Projectile::launch(int owner, int kind, float x, float y, float angle, float power, int slot) {
+    play_sound(launch_sound(kind));
+    active = true;
+    this->x = x;
+    this->y = y;
+    this->owner = owner;
+    vx = rotate_x(power, 0, angle);
+    vy = rotate_y(power, 0, angle);
+    this->kind = kind;
+    last_tick = game_ticks();
+    this->slot = slot;
+}
 
 bool Projectile::is_active() const {
     return active;
@@ -23,4 +46,30 @@ void Projectile::clear() {
     active = false;
 }
 
-void Projectile::draw(SDL_Surface*) {}
+// Offsets of the hollow rings drawn for medium and heavy shots, top row first.
+struct Offset {
+    int dx, dy;
+};
+
+static const Offset MEDIUM_RING[12] = {{-1, -2}, {0, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 0},
+                                       {2, 0},   {-2, 1}, {2, 1},  {-1, 2},  {0, 2},  {1, 2}};
+
+static const Offset HEAVY_RING[20] = {
+    {-1, -4}, {0, -4}, {1, -4}, {-2, -3}, {2, -3}, {-3, -2}, {3, -2}, {-4, -1}, {4, -1}, {-4, 0},
+    {4, 0},   {-4, 1}, {4, 1},  {-3, 2},  {3, 2},  {-2, 3},  {2, 3},  {-1, 4},  {0, 4},  {1, 4}};
+
+static const int DIRT_COLOUR = 0x00F200;
+static const int SHELL_COLOUR = 0x09FBF1;
+
+void Projectile::draw(SDL_Surface* surface) {
+    const int colour = owner == -1 ? DIRT_COLOUR : SHELL_COLOUR;
+    const int cx = round_half_up(x);
+    const int cy = round_half_up(y);
+    if (kind == 1) {
+        put_pixel(surface, cx, cy, colour);
+        return;
+    }
+    const Offset* ring = kind == 5 ? MEDIUM_RING : HEAVY_RING;
+    const int count = kind == 5 ? 12 : 20;
+    for (int i = 0; i < count; ++i) put_pixel(surface, cx + ring[i].dx, cy + ring[i].dy, colour);
+}

@@ -1,44 +1,202 @@
 #include "tank/tank.h"
 
+#include "playfield/raster.h"
+#include "shell/assets.h"
+#include "shell/clock.h"
+#include "shell/random.h"
+#include "shell/sound.h"
+
 Tank tanks[TANK_COUNT];
 unsigned char spawn_slots[TANK_COUNT] = {};
 
-Tank::Tank() {}
+// Every field starts at zero or false except the few a new tank needs; the slots are built
+// before the pictures are loaded, as members are constructed before the body runs.
+Tank::Tank()
+    : index(0),
+      body_image(nullptr),
+      autopilot_image(nullptr),
+      keys{},
+      state(0),
+      holding_power_up(false),
+      holding_power_down(false),
+      holding_aim_left(false),
+      holding_aim_right(false),
+      charging_shell(false),
+      charging_dirt(false),
+      aim_left_since(0),
+      aim_right_since(0),
+      power_up_since(0),
+      power_down_since(0),
+      charge_shell_since(0),
+      charge_dirt_since(0),
+      angle(270),
+      alive(false),
+      power(0),
+      health(0),
+      last_shot_time(0),
+      credits(0),
+      enemies_left(0),
+      enemies_right(0),
+      saved_aims{},
+      fall_start_time(0),
+      fall_speed(0),
+      x(0),
+      y(0),
+      autopilot(0),
+      survived_last_round(false),
+      wins(0),
+      slot_hit{} {
+    body_image = load_picture("./pics/tank_blk.png", 0x00FF00);
+    autopilot_image = load_picture("./pics/tank_ai_.png", 0);
+    for (Spark& spark : sparks) spark.clear();
+}
 
-void Tank::reset(int, const KeyBinding) {}
-void Tank::spawn() {}
+void Tank::reset(int number, const KeyBinding codes) {
+    index = number;
+    health = 20;
+    state = 1;
+    x = pick_spawn_column();
+    for (int k = 0; k < 8; ++k) keys[k] = codes[k];
+    y = 0;
+    power = 30;
+    autopilot = 0;
+    alive = false;
+    holding_power_up = holding_power_down = false;
+    holding_aim_left = holding_aim_right = false;
+    const Uint32 now = game_ticks();
+    fall_start_time = last_shot_time = now;
+    aim_right_since = aim_left_since = now;
+    power_down_since = power_up_since = now;
+    fall_speed = 0;
+    for (int s = 0; s < 6; ++s) {
+        projectiles[s].clear();
+        slot_hit[s] = false;
+    }
+}
+
+void Tank::spawn() {
+    if (health < 1) return;
+    alive = true;
+    power = 30;
+    charging_dirt = false;
+    charging_shell = false;
+    // A newcomer drops in from just above the top edge; a survivor stays where it stands.
+    if (!survived_last_round) y = -5;
+    state = 2;
+}
+
 void Tank::set_state(int new_state) {
     state = new_state;
 }
+
 int Tank::get_state() const {
     return state;
 }
-void Tank::restart_clocks() {}
+
+void Tank::restart_clocks() {
+    const Uint32 now = game_ticks();
+    last_shot_time = now;
+    power_down_since = power_up_since = now;
+    aim_right_since = aim_left_since = now;
+}
+
 bool Tank::is_alive() const {
     return alive;
 }
+
 SDL_Surface* Tank::get_body_image() const {
     return body_image;
 }
+
 void Tank::add_credits(int amount) {
     credits += amount;
 }
+
 void Tank::clear_credits() {
     credits = 0;
 }
-bool Tank::take_damage(float) {
-    return false;
+
+bool Tank::take_damage(float amount) {
+    health -= amount;
+    const double half = amount * 0.5;
+    // The blast jolts the tank sideways either way, and only ever upward.
+    const int r1 = draw15();
+    x += amount * r1 / DRAW_MAX - half;
+    const int r2 = draw15();
+    y -= half * r2 / DRAW_MAX;
+
+    if (health >= 1) {
+        play_sound(15);
+        emit_spark(15, x, y);
+        return false;
+    }
+
+    // Destroyed: the tank bursts into six light shells, one from the barrel tip and the rest
+    // thrown upward from just above its centre at random angles and powers.
+    play_sound(16);
+    alive = false;
+    for (int d = 0; d < 6; ++d) {
+        const int s = free_projectile_slot();
+        if (s < 0) continue;
+        const int r = draw15();
+        if (d == 0) {
+            launch_from_barrel(s, index, 1);
+        } else {
+            const int p = draw15();
+            projectiles[s].launch(index, 1, x, y - 6, -180.0f * r / DRAW_MAX,
+                                  10 + 60.0f * p / DRAW_MAX, s);
+        }
+    }
+    angle = 270;
+    return true;
 }
-void Tank::emit_spark(int, float, float) {}
+
+void Tank::emit_spark(int kind, float spark_x, float spark_y) {
+    // A full pool drops the spark: it is only decoration.
+    for (Spark& spark : sparks) {
+        if (spark.is_active()) continue;
+        spark.start(index, kind, spark_x, spark_y);
+        return;
+    }
+}
+
 int Tank::free_projectile_slot() const {
+    for (int s = 0; s < 6; ++s)
+        if (!projectiles[s].is_active()) return s;
     return -1;
 }
-void Tank::launch_from_barrel(int, int, int) {}
+
+void Tank::launch_from_barrel(int s, int owner, int kind) {
+    projectiles[s].launch(owner, kind, x + rotate_x(6, 0, angle), y + rotate_y(6, 0, angle), angle,
+                          power, s);
+}
 
 float pick_spawn_column() {
-    return 16;
+    int taken = 0;
+    for (unsigned char slot : spawn_slots)
+        if (slot) ++taken;
+    if (taken == TANK_COUNT)
+        for (unsigned char& slot : spawn_slots) slot = 0;
+    int s;
+    // The top draw would name an eleventh column: draw again, as for a taken one.
+    do {
+        s = TANK_COUNT * draw15() / DRAW_MAX;
+    } while (s >= TANK_COUNT || spawn_slots[s]);
+    spawn_slots[s] = 1;
+    return 32.0f * s + 16;
 }
-Uint32 tank_color(const Tank&) {
-    return 0;
+
+Uint32 tank_color(const Tank& tank) {
+    // Each byte wraps on its own, so the ten colours spread round the colour wheel.
+    const Uint8 i = static_cast<Uint8>(tank.index);
+    const Uint8 high = static_cast<Uint8>(77 * i + 128);
+    const Uint8 middle = static_cast<Uint8>(179 * i);
+    const Uint8 low = static_cast<Uint8>(77 * i);
+    return static_cast<Uint32>(high) << 16 | static_cast<Uint32>(middle) << 8 | low;
 }
-void spark_for_owner(int, int, float, float) {}
+
+void spark_for_owner(int t, int kind, float x, float y) {
+    // Only a shell fired by a tank has a pool to go to.
+    if (t < 0 || t >= TANK_COUNT) return;
+    tanks[t].emit_spark(kind, x, y);
+}
