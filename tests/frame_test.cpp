@@ -1,0 +1,325 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "playfield/raster.h"
+#include "shell/assets.h"
+#include "shell/clock.h"
+#include "shell/frame.h"
+#include "shell/game_state.h"
+#include "shell/input.h"
+#include "shell/sound.h"
+#include "support/fixtures.h"
+#include "tank/tank.h"
+
+// The frame body with the real pictures on a blank Screen. Parked tanks count as destroyed
+// (health 0), so a round end brings back only the tanks a test puts into play.
+class FrameTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        SDL_FreeSurface(Playfield);
+        Playfield = nullptr;
+        ASSERT_TRUE(load_pictures());
+        for (Tank& tank : tanks) tank.health = 0;
+    }
+    void TearDown() override {
+        free_pictures();
+        GameTest::TearDown();
+    }
+
+    static Uint32 now() { return game_ticks(); }
+
+    // A round in progress that began `ago` ms before now.
+    static void play_round_started(Uint32 ago) {
+        playing = true;
+        round_pending = false;
+        round_start = now() - ago;
+    }
+
+    // Tank i alive and standing on the bottom edge at column x.
+    static void stand(int i, float x, float health = 20) {
+        Tank& tank = tanks[i];
+        tank.alive = true;
+        tank.health = health;
+        tank.x = x;
+        tank.y = 236;
+    }
+
+    static int alive_count() {
+        int alive = 0;
+        for (Tank& tank : tanks) alive += tank.is_alive() ? 1 : 0;
+        return alive;
+    }
+};
+
+TEST_F(FrameTest, SuddenDeathAtSixtySecondsEndsTheRoundWithNoWinner) {
+    for (int i = 0; i < TANK_COUNT; ++i) stand(i, 16 + 32 * i);
+    last_winner = 4;
+
+    play_round_started(59999);
+    run_frame();
+    EXPECT_EQ(sound_requests[16], 0u);
+    EXPECT_TRUE(playing);
+
+    play_round_started(60000);
+    run_frame();
+    EXPECT_EQ(sound_requests[16], 10u);
+    EXPECT_EQ(alive_count(), 0);
+    EXPECT_FALSE(playing);
+    EXPECT_TRUE(round_pending);
+    EXPECT_FALSE(intermission_ready);
+    EXPECT_EQ(intermission_start, now());
+    EXPECT_EQ(rounds_left, 11);
+    EXPECT_EQ(last_winner, 4);
+    for (Tank& tank : tanks) {
+        EXPECT_EQ(tank.wins, 0);
+        EXPECT_FALSE(tank.survived_last_round);
+        EXPECT_EQ(tank.get_state(), 1);
+    }
+}
+
+TEST_F(FrameTest, TheLastTwoTanksDestroyedInOneFrameScoreNoWin) {
+    stand(3, 100, 1.5f);
+    stand(4, 108, 1.5f);
+    last_winner = 6;
+    // A heavy shell of the long-dead tank 0 sits halfway between them.
+    Projectile& shell = tanks[0].projectiles[0];
+    shell.launch(0, 9, 104, 236, 0, 0, 0);
+    play_round_started(1000);
+
+    run_frame();
+    EXPECT_FALSE(tanks[3].alive);
+    EXPECT_FALSE(tanks[4].alive);
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(last_winner, 6);
+    EXPECT_EQ(tanks[3].wins + tanks[4].wins, 0);
+
+    // No living last winner: the intermission is ready on its first frame, with no banner.
+    run_frame();
+    EXPECT_TRUE(intermission_ready);
+}
+
+TEST_F(FrameTest, TheSurvivorWinsAndStaysInPlay) {
+    stand(2, 50);
+    stand(8, 260, 0.5f);
+    tanks[8].alive = false;  // destroyed earlier this round
+    play_round_started(1000);
+
+    run_frame();
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(last_winner, 2);
+    EXPECT_EQ(tanks[2].wins, 1);
+    EXPECT_TRUE(tanks[2].survived_last_round);
+    EXPECT_TRUE(tanks[2].alive);
+    EXPECT_EQ(tanks[2].get_state(), 2);
+    EXPECT_FALSE(tanks[8].alive);
+    EXPECT_EQ(tanks[8].get_state(), 1);
+}
+
+TEST_F(FrameTest, RoundSetUpSeventySecondsLaterDamagesEveryTankBeforeTheReset) {
+    for (int i = 0; i < TANK_COUNT; ++i) stand(i, 16 + 32 * i);
+    playing = true;
+    round_pending = true;
+    round_start = now() - 70000;
+
+    run_frame();
+    EXPECT_EQ(sound_requests[16], 10u);
+    EXPECT_FALSE(round_pending);
+    EXPECT_EQ(round_start, now());
+    EXPECT_TRUE(playing);
+    EXPECT_EQ(alive_count(), TANK_COUNT);
+    for (Tank& tank : tanks) {
+        EXPECT_FLOAT_EQ(tank.health, 20);
+        EXPECT_EQ(tank.get_state(), 2);
+        EXPECT_EQ(tank.angle, 270);  // what the destruction left
+    }
+    EXPECT_GE(wind, -0.012f);
+    EXPECT_LE(wind, 0.012f);
+}
+
+TEST_F(FrameTest, ANewRoundPaintsTerrainLabelsAndDropsEveryTankIn) {
+    playing = true;
+    round_pending = true;
+    round_start = now();
+    run_frame();
+
+    int ground_columns = 0;
+    for (int x = 0; x < 320; ++x) ground_columns += get_pixel(Playfield, x, 239) != 0 ? 1 : 0;
+    EXPECT_GT(ground_columns, 250);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 320; ++x) ASSERT_EQ(get_pixel(Playfield, x, y), 0) << x << "," << y;
+    bool columns_taken[TANK_COUNT] = {};
+    for (Tank& tank : tanks) {
+        EXPECT_TRUE(tank.alive);
+        const int column = static_cast<int>(tank.x) / 32;
+        EXPECT_FALSE(columns_taken[column]);
+        columns_taken[column] = true;
+    }
+}
+
+TEST_F(FrameTest, CountdownAppearsFortySecondsIntoTheRound) {
+    auto countdown_pixels = [] {
+        int lit = 0;
+        for (int y = 2; y < 12; ++y)
+            for (int x = 304; x < 318; ++x) lit += get_pixel(Screen, x, y) != 0 ? 1 : 0;
+        return lit;
+    };
+    stand(0, 16);
+    stand(9, 300);
+    play_round_started(39999);
+    run_frame();
+    EXPECT_EQ(countdown_pixels(), 0);
+
+    play_round_started(40000);
+    run_frame();
+    EXPECT_GT(countdown_pixels(), 0);
+
+    // Never during an intermission, however long ago the round began. (The banner is still
+    // falling onto tank 0, so no sky band covers the corner either.)
+    playing = false;
+    last_winner = 0;
+    intermission_start = now();
+    round_start = now() - 50000;
+    run_frame();
+    EXPECT_EQ(countdown_pixels(), 0);
+}
+
+TEST_F(FrameTest, AReadyIntermissionStartsByItselfAfterSixtySeconds) {
+    intermission_ready = true;
+    intermission_start = now() - 60000;
+    run_frame();
+    EXPECT_FALSE(playing);
+
+    advance_test_clock(1);
+    run_frame();
+    EXPECT_TRUE(playing);
+    EXPECT_FALSE(round_pending);
+    EXPECT_EQ(round_start, now());
+}
+
+TEST_F(FrameTest, AnIntermissionThatIsNotReadyWaitsForTheBanner) {
+    stand(5, 160);
+    last_winner = 5;
+    intermission_start = now() - 70000;
+    intermission_ready = false;
+    // The banner fell long ago in game time, so this frame lands it; play starts on the next.
+    run_frame();
+    EXPECT_FALSE(playing);
+    EXPECT_TRUE(intermission_ready);
+    run_frame();
+    EXPECT_TRUE(playing);
+}
+
+TEST_F(FrameTest, AFirePressStartsPlayOnlyOnceTheIntermissionIsReady) {
+    stand(0, 16);
+    intermission_start = now();
+    intermission_ready = false;
+    tanks[0].press_fire_shell();
+    EXPECT_FALSE(playing);
+
+    intermission_ready = true;
+    tanks[0].press_fire_shell();
+    EXPECT_TRUE(playing);
+    run_frame();
+    EXPECT_FALSE(round_pending);
+}
+
+TEST_F(FrameTest, SkyClocksWaitUntilTheIntermissionIsReady) {
+    stand(5, 160);
+    last_winner = 5;
+    intermission_start = now();
+    run_frame();
+    ASSERT_FALSE(intermission_ready);
+    for (Uint32 clock : scroll_clocks) EXPECT_EQ(clock, now());
+}
+
+// A tied best count after the last round adds a round; a sole best shows its winner screen.
+class MatchEndTest : public FrameTest {
+  protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        // Frame i of the winner screen filled with its own grey, to see which band shows.
+        real_win_screen = win_screen_picture;
+        win_screen_picture =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 2400, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
+        for (int i = 0; i < TANK_COUNT; ++i) {
+            SDL_Rect band = {0, static_cast<Sint16>(240 * i), 320, 240};
+            SDL_FillRect(win_screen_picture, &band, band_grey(i));
+        }
+        SDL_SetColorKey(win_screen_picture, SDL_SRCCOLORKEY, 0);
+        rounds_left = 0;
+        intermission_ready = true;
+        intermission_start = now();
+    }
+    void TearDown() override {
+        SDL_FreeSurface(win_screen_picture);
+        win_screen_picture = real_win_screen;
+        FrameTest::TearDown();
+    }
+    static Uint32 band_grey(int i) { return 0x101010u * static_cast<Uint32>(i + 1); }
+
+    SDL_Surface* real_win_screen = nullptr;
+};
+
+TEST_F(MatchEndTest, TwoTanksSharingTheBestCountAddOneRound) {
+    tanks[2].wins = 4;
+    tanks[5].wins = 4;
+    tanks[7].wins = 3;
+    run_frame();
+    EXPECT_EQ(rounds_left, 1);
+    run_frame();  // one more round to play: no further round is added
+    EXPECT_EQ(rounds_left, 1);
+}
+
+TEST_F(MatchEndTest, AMatchWithoutSurvivorsKeepsAddingRounds) {
+    run_frame();
+    EXPECT_EQ(rounds_left, 1);
+}
+
+TEST_F(MatchEndTest, TheWinnerScreenShowsTheWinnersBand) {
+    tanks[7].wins = 5;
+    tanks[2].wins = 4;
+    stand(7, 150);
+    run_frame();
+    EXPECT_EQ(rounds_left, 0);
+    // Greys read the same in both byte orders; the lower-left corner is free of overlays.
+    EXPECT_EQ(static_cast<Uint32>(get_pixel(Screen, 2, 200)), band_grey(7));
+    EXPECT_TRUE(tanks[7].alive);
+}
+
+TEST_F(FrameTest, TheNextSetUpAfterAMatchPrintsTheTalliesAndStartsAfresh) {
+    tanks[0].wins = 3;
+    tanks[4].wins = 1;
+    tanks[9].wins = 8;
+    tanks[9].credits = 17;
+    rounds_left = 0;
+    playing = true;
+    round_pending = true;
+    round_start = now();
+
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    run_frame();
+    std::fflush(stdout);
+    const std::string report = testing::internal::GetCapturedStdout();
+
+    const std::string expected =
+        "  tank 0 has 3 wins...\n"
+        "  tank 1 has 0 wins\n"
+        "  tank 2 has 0 wins\n"
+        "  tank 3 has 0 wins\n"
+        "  tank 4 has 1 wins.\n"
+        "  tank 5 has 0 wins\n"
+        "  tank 6 has 0 wins\n"
+        "  tank 7 has 0 wins\n"
+        "  tank 8 has 0 wins\n"
+        "  tank 9 has 8 wins........\n"
+        "\n";
+    EXPECT_EQ(report, expected);
+    EXPECT_EQ(rounds_left, 12);
+    for (Tank& tank : tanks) {
+        EXPECT_EQ(tank.wins, 0);
+        EXPECT_EQ(tank.credits, 0);
+    }
+}
