@@ -27,6 +27,13 @@ SDL_Surface* load_picture(const char* path, int key);
 // The first picture that failed to load ("Couldn't load picture <path>: <error>"), or null.
 const char* picture_failure();
 
+// Tests: forget the pictures that failed so far.
+void forget_picture_failures();
+
+// The exit status when a picture is missing or unreadable: start-up names every such file on
+// standard error, releases what it opened and stops instead of crashing on the first draw.
+constexpr int EXIT_MISSING_PICTURE = -3;
+
 // Loads the fifteen pictures of the start-up table in order; false when any failed.
 bool load_pictures();
 

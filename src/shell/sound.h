@@ -2,6 +2,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstddef>
+#include <cstdio>
+
 // Sound effects by request number, and the intermission music from the CD drive.
 // Sound starts off; F1 switches it on and F2 off.
 
@@ -18,3 +21,27 @@ void play_sound(int number);
 
 // Stops the disc and, with sound on, lists its tracks and plays a random one to the end.
 void play_random_cd_track();
+
+// The chunk a request number plays, counted from 1 in load order; 0 when it plays none.
+int chunk_for_request(int number);
+
+// Loads the 22 chunks in order. With the mixer open, a file that fails is named on
+// standard error (once per file) and its chunk stays null.
+void load_sounds();
+
+// Frees every chunk in load order and sets the handles to null.
+void free_sounds();
+
+// How the mixer's channel count reads on the console: mono, stereo or surround.
+const char* channel_word(int channels);
+
+// One line of the track list: "\tTrack (index i) id: m:ss\n" for a track `frames` long
+// (75 frames a second). Seconds round up without carrying into the minutes, so 4:59 and a
+// few frames reads 4:60. Returns what snprintf returns.
+int format_track_line(char* out, std::size_t size, int index, int id, Uint32 frames);
+
+// The whole track list of a disc, its header and its count line, onto `out`.
+void print_track_list(std::FILE* out, const SDL_CD& disc);
+
+// A random track index of a disc with n tracks, always within 0..n-1 (0 when n < 1).
+int pick_track(int n);
