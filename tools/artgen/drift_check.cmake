@@ -1,0 +1,42 @@
+# Runs the art generator into a scratch folder and compares its output with the committed
+# pics/ and sounds/, file by file and byte for byte. Fails on any difference, any missing file
+# and any committed file the generator does not make.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+execute_process(COMMAND ${GENERATOR} ${WORK_DIR} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the generator failed: ${result}")
+endif()
+
+set(problems "")
+foreach(folder pics sounds)
+  file(GLOB made RELATIVE ${WORK_DIR}/${folder} ${WORK_DIR}/${folder}/*)
+  file(GLOB committed RELATIVE ${SOURCE_DIR}/${folder} ${SOURCE_DIR}/${folder}/*)
+  list(LENGTH made count)
+  if(count EQUAL 0)
+    list(APPEND problems "the generator made nothing in ${folder}/")
+  endif()
+  foreach(name ${made})
+    if(NOT EXISTS ${SOURCE_DIR}/${folder}/${name})
+      list(APPEND problems "${folder}/${name} is missing")
+    else()
+      execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
+                      ${WORK_DIR}/${folder}/${name} ${SOURCE_DIR}/${folder}/${name}
+                      RESULT_VARIABLE differs)
+      if(NOT differs EQUAL 0)
+        list(APPEND problems "${folder}/${name} differs from the generator's output")
+      endif()
+    endif()
+  endforeach()
+  foreach(name ${committed})
+    if(NOT name IN_LIST made)
+      list(APPEND problems "${folder}/${name} is not made by the generator")
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  string(REPLACE ";" "\n  " report "${problems}")
+  message(FATAL_ERROR "art drift:\n  ${report}\nRun the `art` target to regenerate.")
+endif()
+message(STATUS "all pictures and sounds match the generator")
