@@ -1,0 +1,293 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <initializer_list>
+#include <vector>
+
+#include "shell/random.h"
+#include "shell/sound.h"
+#include "support/fixtures.h"
+
+// ---- The CD track list ----
+
+struct TrackLineCase {
+    int index, id;
+    Uint32 frames;
+    const char* expected;
+};
+
+TEST(TrackList, LinesShowMinutesAndSecondsRoundedUpWithoutCarry) {
+    const Uint32 minute = 60 * 75, second = 75;
+    const TrackLineCase cases[] = {
+        {0, 1, 0, "\tTrack (index 0) 1: 0:00\n"},
+        {3, 4, 4 * minute + 59 * second + 1, "\tTrack (index 3) 4: 4:60\n"},
+        {3, 4, 4 * minute + 59 * second, "\tTrack (index 3) 4: 4:59\n"},
+        {1, 2, 5 * minute, "\tTrack (index 1) 2: 5:00\n"},
+        {2, 7, 3 * minute + 5 * second + 74, "\tTrack (index 2) 7: 3:06\n"},
+        {9, 10, 74, "\tTrack (index 9) 10: 0:01\n"},
+        {12, 13, 75 * minute + 1, "\tTrack (index 12) 13: 75:01\n"},
+    };
+    for (const TrackLineCase& c : cases) {
+        char line[64];
+        int length = format_track_line(line, sizeof line, c.index, c.id, c.frames);
+        EXPECT_STREQ(line, c.expected) << "frames " << c.frames;
+        EXPECT_EQ(length, static_cast<int>(std::strlen(c.expected)));
+    }
+}
+
+TEST(TrackList, PrintsCountEveryTrackAndTheCountAgain) {
+    SDL_CD disc{};
+    disc.numtracks = 3;
+    const Uint32 lengths[3] = {75 * 61, 75 * (4 * 60 + 59) + 30, 1};
+    for (int i = 0; i < 3; ++i) {
+        disc.track[i].id = static_cast<Uint8>(i + 1);
+        disc.track[i].length = lengths[i];
+    }
+    disc.track[3].id = 99;  // past the count: must not be listed
+    disc.track[3].length = 75;
+
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    ASSERT_NE(out, nullptr);
+    print_track_list(out, disc);
+    std::fclose(out);
+    EXPECT_EQ(std::string(text),
+              "Drive tracks: 3\n"
+              "\tTrack (index 0) 1: 1:01\n"
+              "\tTrack (index 1) 2: 4:60\n"
+              "\tTrack (index 2) 3: 0:01\n"
+              "  number of cd tracks: 3\n");
+    std::free(text);
+}
+
+// ---- Picking a track ----
+
+// The draws end with the marker 4242: the pick must leave exactly that draw unused.
+struct PickCase {
+    int tracks;
+    std::initializer_list<int> draws;
+    int expected;
+};
+
+TEST(PickTrack, StaysWithinTheDiscAndDrawsAgainOnTheTopValue) {
+    const PickCase cases[] = {
+        {3, {0, 4242}, 0},
+        {3, {16383, 4242}, 1},         // 16383 * 3 / 32767 = 1.49...
+        {3, {32766, 4242}, 2},         // the highest draw that names a track
+        {3, {32767, 16383, 4242}, 1},  // 32767 would name track 3: drawn again
+        {5, {32767, 32767, 6554, 4242}, 1},
+        {2, {16384, 4242}, 1},  // 16384 * 2 / 32767 = 1.00003
+        {2, {16383, 4242}, 0},  // 0.99997: truncated toward zero
+        {1, {32767, 32767, 5, 4242}, 0},
+    };
+    for (const PickCase& c : cases) {
+        queue_draws(c.draws);
+        EXPECT_EQ(pick_track(c.tracks), c.expected) << "first draw " << *c.draws.begin();
+        EXPECT_EQ(draw15(), 4242) << "the pick used the wrong number of draws";
+    }
+    clear_queued_draws();
+}
+
+TEST(PickTrack, NoTracksGivesZeroWithoutDrawing) {
+    queue_draws({4242});
+    EXPECT_EQ(pick_track(0), 0);
+    EXPECT_EQ(draw15(), 4242);
+    clear_queued_draws();
+}
+
+TEST(CdMusic, WithoutADriveNothingHappens) {
+    cd_drive = nullptr;
+    sound_enabled = true;
+    queue_draws({4242});
+    play_random_cd_track();
+    EXPECT_EQ(draw15(), 4242);  // no track was picked
+    sound_enabled = false;
+    clear_queued_draws();
+}
+
+// ---- The mixer's channel words ----
+
+TEST(ChannelWord, NamesMonoStereoAndSurround) {
+    const struct {
+        int channels;
+        const char* word;
+    } cases[] = {{1, "mono"},     {0, "mono"},     {2, "stereo"},
+                 {3, "surround"}, {4, "surround"}, {6, "surround"}};
+    for (const auto& c : cases) EXPECT_STREQ(channel_word(c.channels), c.word) << c.channels;
+}
+
+// ---- Effects: gating and which chunk a request plays ----
+
+// The chunk each request number plays, counted from 1 (0: none).
+static const int expected_chunk[SOUND_REQUEST_COUNT] = {1, 1, 22, 7, 8, 3,  4,  5, 0,
+                                                        0, 0, 0,  0, 0, 15, 17, 11};
+
+// A real mixer on the dummy audio driver, with 22 distinct chunks of silence long enough
+// that nothing finishes while a test looks at the channels.
+class SoundTest : public GameTest {
+  protected:
+    static std::vector<Uint8> silence;
+
+    static void SetUpTestSuite() {
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 4096), 0) << SDL_GetError();
+        silence.assign(22050 * 4 * 30, 0);  // 30 seconds
+    }
+    static void TearDownTestSuite() {
+        Mix_CloseAudio();
+        SDL_Quit();
+    }
+    void SetUp() override {
+        GameTest::SetUp();
+        for (Mix_Chunk*& chunk : sound_chunks)
+            chunk = Mix_QuickLoad_RAW(silence.data(), static_cast<Uint32>(silence.size()));
+    }
+    void TearDown() override {
+        Mix_HaltChannel(-1);
+        free_sounds();
+        GameTest::TearDown();
+    }
+
+    // The chunks playing right now, as chunk numbers counted from 1.
+    static std::vector<int> playing_chunks() {
+        std::vector<int> found;
+        for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
+            if (!Mix_Playing(channel)) continue;
+            Mix_Chunk* chunk = Mix_GetChunk(channel);
+            for (int i = 0; i < SOUND_CHUNK_COUNT; ++i)
+                if (sound_chunks[i] && sound_chunks[i] == chunk) found.push_back(i + 1);
+        }
+        return found;
+    }
+};
+
+std::vector<Uint8> SoundTest::silence;
+
+TEST_F(SoundTest, EachRequestPlaysItsChunkWhenSoundIsOn) {
+    sound_enabled = true;
+    for (int number = 0; number < SOUND_REQUEST_COUNT; ++number) {
+        Mix_HaltChannel(-1);
+        play_sound(number);
+        std::vector<int> expected;
+        if (expected_chunk[number] != 0) expected.push_back(expected_chunk[number]);
+        EXPECT_EQ(playing_chunks(), expected) << "request " << number;
+        EXPECT_EQ(chunk_for_request(number), expected_chunk[number]) << "request " << number;
+        EXPECT_EQ(sound_requests[number], 1u) << "request " << number;
+    }
+}
+
+TEST_F(SoundTest, WithSoundOffRequestsAreCountedButNothingPlays) {
+    sound_enabled = false;
+    for (int number = 0; number < SOUND_REQUEST_COUNT; ++number) play_sound(number);
+    EXPECT_TRUE(playing_chunks().empty());
+    for (int number = 0; number < SOUND_REQUEST_COUNT; ++number)
+        EXPECT_EQ(sound_requests[number], 1u) << "request " << number;
+}
+
+TEST_F(SoundTest, AMissingChunkPlaysNothing) {
+    sound_enabled = true;
+    Mix_FreeChunk(sound_chunks[10]);
+    sound_chunks[10] = nullptr;
+    play_sound(16);
+    EXPECT_TRUE(playing_chunks().empty());
+    EXPECT_EQ(sound_requests[16], 1u);
+    play_sound(15);  // the other chunks still play
+    EXPECT_EQ(playing_chunks(), std::vector<int>{17});
+}
+
+TEST_F(SoundTest, RequestsOverlapOnFreeChannels) {
+    sound_enabled = true;
+    for (int i = 0; i < 3; ++i) play_sound(16);
+    EXPECT_EQ(playing_chunks(), (std::vector<int>{11, 11, 11}));
+}
+
+TEST_F(SoundTest, NumbersOutsideTheTableAreIgnored) {
+    sound_enabled = true;
+    play_sound(-1);
+    play_sound(SOUND_REQUEST_COUNT);
+    EXPECT_TRUE(playing_chunks().empty());
+    for (unsigned count : sound_requests) EXPECT_EQ(count, 0u);
+    EXPECT_EQ(chunk_for_request(-1), 0);
+    EXPECT_EQ(chunk_for_request(SOUND_REQUEST_COUNT), 0);
+}
+
+// ---- Loading the chunks from ./sounds/ ----
+
+// A tiny valid sound file: 16-bit mono PCM, 100 samples of silence.
+static void write_wav(const std::string& path) {
+    const Uint32 data_bytes = 200, rate = 22050;
+    Uint8 header[44] = {'R', 'I', 'F', 'F', 0,  0, 0,   0,   'W', 'A', 'V', 'E', 'f', 'm', 't',
+                        ' ', 16,  0,   0,   0,  1, 0,   1,   0,   0,   0,   0,   0,   0,   0,
+                        0,   0,   2,   0,   16, 0, 'd', 'a', 't', 'a', 0,   0,   0,   0};
+    auto put32 = [&](int at, Uint32 v) {
+        for (int b = 0; b < 4; ++b) header[at + b] = static_cast<Uint8>(v >> (8 * b));
+    };
+    put32(4, 36 + data_bytes);
+    put32(24, rate);
+    put32(28, rate * 2);
+    put32(40, data_bytes);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(header, 1, sizeof header, f);
+    std::vector<Uint8> samples(data_bytes, 0);
+    std::fwrite(samples.data(), 1, samples.size(), f);
+    std::fclose(f);
+}
+
+TEST_F(SoundTest, LoadsEveryChunkAndNamesAMissingFileOnce) {
+    free_sounds();
+    const char* files[] = {"load_gun1_press.wav",
+                           "load_gun1_release.wav",
+                           "TARGET02.WAV",
+                           "TARGET03.WAV",
+                           "TARGET04.WAV",
+                           "Winchester Rifle__S_088042.wav",
+                           "gun3_Model 1921_thompson__S_072166_003.wav",
+                           "fire_missile.wav",
+                           "small_explosion.wav",
+                           "medium_explosion.wav",
+                           "big_explosion.wav",
+                           "ricochet03_.wav",
+                           "hit_metal02.wav",
+                           "player_destroyed.wav",
+                           "SHOUTS.WAV",
+                           "shot_gun3.wav"};  // hit_metal01.wav (chunks 17 and 19) is left out
+    char dir_template[] = "/tmp/zandreth_sounds_XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    std::string dir = dir_template;
+    ASSERT_EQ(mkdir((dir + "/sounds").c_str(), 0755), 0);
+    for (const char* file : files) write_wav(dir + "/sounds/" + file);
+
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    testing::internal::CaptureStderr();
+    load_sounds();
+    std::string errors = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(chdir(here), 0);
+
+    for (int i = 0; i < SOUND_CHUNK_COUNT; ++i) {
+        bool missing = (i == 16 || i == 18);
+        EXPECT_EQ(sound_chunks[i] == nullptr, missing) << "chunk " << i + 1;
+    }
+    for (int i = 0; i < SOUND_CHUNK_COUNT; ++i)
+        for (int k = i + 1; k < SOUND_CHUNK_COUNT; ++k)
+            if (sound_chunks[i]) {
+                EXPECT_NE(sound_chunks[i], sound_chunks[k]);
+            }
+    EXPECT_EQ(errors, "Couldn't load sound ./sounds/hit_metal01.wav: No such file or directory\n");
+
+    free_sounds();
+    for (Mix_Chunk* chunk : sound_chunks) EXPECT_EQ(chunk, nullptr);
+    for (const char* file : files) std::remove((dir + "/sounds/" + file).c_str());
+    rmdir((dir + "/sounds").c_str());
+    rmdir(dir.c_str());
+}
