@@ -1,7 +1,10 @@
 #include "playfield/raster.h"
 
+#include <climits>
 #include <cmath>
+#include <cstring>
 
+// Degrees to radians, kept single precision as the game has always turned its angles.
 static const float DEGREES_TO_RADIANS = 0.017453292f;
 
 static bool outside(const SDL_Surface* surface, int x, int y) {
@@ -11,6 +14,7 @@ static bool outside(const SDL_Surface* surface, int x, int y) {
 int get_pixel(SDL_Surface* surface, int x, int y) {
     if (outside(surface, x, y)) return -1;
     if (SDL_LockSurface(surface) < 0) return -1;
+    // The pixel memory may only move while the surface is unlocked, so address it now.
     const int bytes = surface->format->BytesPerPixel;
     const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * bytes;
     int value = 0;
@@ -18,15 +22,21 @@ int get_pixel(SDL_Surface* surface, int x, int y) {
         case 1:
             value = p[0];
             break;
-        case 2:
-            value = *reinterpret_cast<const Uint16*>(p);
+        case 2: {
+            Uint16 word;
+            std::memcpy(&word, p, sizeof word);
+            value = word;
             break;
+        }
         case 3:
             value = p[0] | p[1] << 8 | p[2] << 16;
             break;
-        case 4:
-            value = static_cast<int>(*reinterpret_cast<const Uint32*>(p));
+        case 4: {
+            Uint32 word;
+            std::memcpy(&word, p, sizeof word);
+            value = static_cast<int>(word);
             break;
+        }
         default:
             break;
     }
@@ -39,20 +49,23 @@ void put_pixel(SDL_Surface* surface, int x, int y, int colour) {
     if (SDL_LockSurface(surface) < 0) return;
     const int bytes = surface->format->BytesPerPixel;
     Uint8* p = static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * bytes;
+    const Uint32 value = static_cast<Uint32>(colour);
     switch (bytes) {
         case 1:
-            p[0] = static_cast<Uint8>(colour);
+            p[0] = static_cast<Uint8>(value);
             break;
-        case 2:
-            *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(colour);
+        case 2: {
+            const Uint16 word = static_cast<Uint16>(value);
+            std::memcpy(p, &word, sizeof word);
             break;
+        }
         case 3:
-            p[0] = static_cast<Uint8>(colour);
-            p[1] = static_cast<Uint8>(colour >> 8);
-            p[2] = static_cast<Uint8>(colour >> 16);
+            p[0] = static_cast<Uint8>(value);
+            p[1] = static_cast<Uint8>(value >> 8);
+            p[2] = static_cast<Uint8>(value >> 16);
             break;
         case 4:
-            *reinterpret_cast<Uint32*>(p) = static_cast<Uint32>(colour);
+            std::memcpy(p, &value, sizeof value);
             break;
         default:
             break;
@@ -60,36 +73,41 @@ void put_pixel(SDL_Surface* surface, int x, int y, int colour) {
     SDL_UnlockSurface(surface);
 }
 
+// v + 0.5 truncated toward zero. Values beyond the int range (and NaN) land far outside every
+// surface instead of being converted into nonsense.
+static int truncate_half_up(double v) {
+    const double shifted = v + 0.5;
+    if (shifted >= 2147483647.0) return INT_MAX;
+    if (!(shifted > -2147483648.0)) return INT_MIN;
+    return static_cast<int>(shifted);
+}
+
 int round_half_up(float v) {
-    return static_cast<int>(static_cast<double>(v) + 0.5);
+    return truncate_half_up(v);
 }
 
 float rotate_x(float a, float b, float angle) {
-    const double theta = angle * DEGREES_TO_RADIANS;
+    const double theta = static_cast<double>(angle) * DEGREES_TO_RADIANS;
     return static_cast<float>(a * std::cos(theta) - b * std::sin(theta));
 }
 
 float rotate_y(float a, float b, float angle) {
-    const double theta = angle * DEGREES_TO_RADIANS;
+    const double theta = static_cast<double>(angle) * DEGREES_TO_RADIANS;
     return static_cast<float>(a * std::sin(theta) + b * std::cos(theta));
 }
 
-// Rounds a plotting coordinate: add 0.5 and truncate, in double precision.
-static int plot_coordinate(double v) {
-    return static_cast<int>(v + 0.5);
-}
-
 void draw_line(double xa, double ya, double xb, double yb, int colour, SDL_Surface* surface) {
-    const int n = static_cast<int>(std::sqrt((xa - xb) * (xa - xb) + (ya - yb) * (ya - yb)));
+    const double length = std::sqrt((xa - xb) * (xa - xb) + (ya - yb) * (ya - yb));
+    const int n = length < INT_MAX ? static_cast<int>(length) : INT_MAX;
     if (n <= 0) return;
     const double step_x = (xa - xb) / n;
     const double step_y = (ya - yb) / n;
     for (int i = 0; i < n; ++i)
-        put_pixel(surface, plot_coordinate(xb + i * step_x), plot_coordinate(yb + i * step_y),
+        put_pixel(surface, truncate_half_up(xb + i * step_x), truncate_half_up(yb + i * step_y),
                   colour);
 }
 
-// Degrees between the points of a ring: finer for larger rings.
+// Degrees between the points of a ring: finer for larger rings, so the outline stays closed.
 static float ring_step(int radius) {
     if (radius < 5) return 19;
     if (radius < 10) return 7;
@@ -105,16 +123,18 @@ static float ring_step(int radius) {
 
 void draw_ring(SDL_Surface* surface, float cx, float cy, int radius, int colour) {
     const float step = ring_step(radius);
+    // One octant, mirrored eight ways. The angle is summed in single precision, which decides
+    // how many points a ring gets (151 steps of 0.3 degrees, not 150).
     for (float theta = 0; theta < 45; theta += step) {
         const double x = rotate_x(static_cast<float>(radius), 0, theta);
         const double y = rotate_y(static_cast<float>(radius), 0, theta);
-        put_pixel(surface, plot_coordinate(cx + x), plot_coordinate(cy + y), colour);
-        put_pixel(surface, plot_coordinate(cx - x), plot_coordinate(cy - y), colour);
-        put_pixel(surface, plot_coordinate(cx + y), plot_coordinate(cy - x), colour);
-        put_pixel(surface, plot_coordinate(cx - y), plot_coordinate(cy + x), colour);
-        put_pixel(surface, plot_coordinate(cx + y), plot_coordinate(cy + x), colour);
-        put_pixel(surface, plot_coordinate(cx - y), plot_coordinate(cy - x), colour);
-        put_pixel(surface, plot_coordinate(cx + x), plot_coordinate(cy - y), colour);
-        put_pixel(surface, plot_coordinate(cx - x), plot_coordinate(cy + y), colour);
+        put_pixel(surface, truncate_half_up(cx + x), truncate_half_up(cy + y), colour);
+        put_pixel(surface, truncate_half_up(cx - x), truncate_half_up(cy - y), colour);
+        put_pixel(surface, truncate_half_up(cx + y), truncate_half_up(cy - x), colour);
+        put_pixel(surface, truncate_half_up(cx - y), truncate_half_up(cy + x), colour);
+        put_pixel(surface, truncate_half_up(cx + y), truncate_half_up(cy + x), colour);
+        put_pixel(surface, truncate_half_up(cx - y), truncate_half_up(cy - x), colour);
+        put_pixel(surface, truncate_half_up(cx + x), truncate_half_up(cy - y), colour);
+        put_pixel(surface, truncate_half_up(cx - x), truncate_half_up(cy + y), colour);
     }
 }

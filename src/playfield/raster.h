@@ -13,7 +13,8 @@ int get_pixel(SDL_Surface* surface, int x, int y);
 // Writes a pixel; nothing outside the surface or for a depth other than 1 to 4 bytes.
 void put_pixel(SDL_Surface* surface, int x, int y, int colour);
 
-// v + 0.5, truncated toward zero: how every pixel coordinate is rounded.
+// v + 0.5, truncated toward zero: how every pixel coordinate is rounded (so -1.49 gives 0).
+// Values beyond the int range, and NaN, give INT_MAX or INT_MIN: off every surface.
 int round_half_up(float v);
 
 // The vector (a, b) turned by angle degrees (y grows downward, so 270 points up).
