@@ -1,15 +1,172 @@
 #include "shell/input.h"
 
-const KeyBinding key_sets[10] = {};
+#include <cstdio>
+
+#include "shell/assets.h"
+#include "shell/sound.h"
+#include "tank/tank.h"
+
+// Four players share the keyboard; tanks 4-9 get F12 everywhere, which works as power up for
+// all six at once (the first binding decides). Their other controls are joysticks 4-9.
+const KeyBinding key_sets[10] = {
+    {SDLK_w, SDLK_s, SDLK_a, SDLK_d, SDLK_LCTRL, SDLK_LSHIFT, SDLK_CAPSLOCK, SDLK_TAB},
+    {SDLK_i, SDLK_k, SDLK_j, SDLK_l, SDLK_h, SDLK_n, SDLK_g, SDLK_c},
+    {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_RCTRL, SDLK_RSHIFT, SDLK_RETURN,
+     SDLK_BACKSPACE},
+    {SDLK_KP8, SDLK_KP5, SDLK_KP4, SDLK_KP6, SDLK_KP1, SDLK_KP0, SDLK_KP2, SDLK_KP7},
+    {SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12},
+    {SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12},
+    {SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12},
+    {SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12},
+    {SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12},
+    {SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12},
+};
+
 JoyLatch joy_latches[10] = {};
 int quit_status = 0;
 
-void setup_tanks() {}
+Sint16 (*read_joystick_axis)(SDL_Joystick*, int) = SDL_JoystickGetAxis;
+Uint8 (*read_joystick_button)(SDL_Joystick*, int) = SDL_JoystickGetButton;
+SDL_Surface* (*set_video_mode)(int, int, int, Uint32) = SDL_SetVideoMode;
+int (*stop_cd)(SDL_CD*) = SDL_CDStop;
 
-bool poll_input() {
+// The game always draws at 320x240; only the window's kind changes.
+constexpr Uint32 WINDOWED_MODE = 0x40000011;     // hardware surface | resizable | double-buffered
+constexpr Uint32 FULL_SCREEN_MODE = 0xC0000011;  // the same, full screen
+
+// A stick counts as pushed beyond this reading; exactly at it, it keeps what it was.
+constexpr int STICK_DEAD_ZONE = 3500;
+
+void setup_tanks() {
+    for (int i = 0; i < TANK_COUNT; ++i) tanks[i].reset(i, key_sets[i]);
+}
+
+// A window dragged wider than 320 goes full screen; anything else back to the window. When
+// no mode can be had, the game cannot draw and quits.
+static bool resize_screen(int width) {
+    Screen = set_video_mode(320, 240, 24, width > 320 ? FULL_SCREEN_MODE : WINDOWED_MODE);
+    if (!Screen) Screen = set_video_mode(320, 240, 24, WINDOWED_MODE);
+    if (Screen) return true;
+    std::printf("Couldn't set 320x240, 24bit video mode: %s\n", SDL_GetError());
+    quit_status = -2;
     return false;
 }
 
-bool poll_joystick(SDL_Joystick*, int) {
+// A key no tank plays with may be one of the game's own: false means quit.
+static bool handle_free_key(int code) {
+    switch (code) {
+        case SDLK_ESCAPE:
+            return false;
+        case SDLK_F1:
+            sound_enabled = true;
+            break;
+        case SDLK_F2:
+            sound_enabled = false;
+            if (cd_drive) stop_cd(cd_drive);
+            break;
+    }
+    return true;
+}
+
+// Every tank hears every key; each reacts only to its own.
+static bool handle_key_down(int code) {
+    bool taken = false;
+    for (Tank& tank : tanks)
+        if (tank.on_key_down(code)) taken = true;
+    return taken || handle_free_key(code);
+}
+
+static void handle_key_up(int code) {
+    for (Tank& tank : tanks) tank.on_key_up(code);
+}
+
+// True when one of the joysticks reported a change.
+static bool poll_joysticks() {
+    if (SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_JoystickUpdate();
+    bool changed = false;
+    for (int j = 0; j < 10; ++j)
+        if (joysticks[j] && poll_joystick(joysticks[j], j)) changed = true;
+    return changed;
+}
+
+bool poll_input() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_VIDEORESIZE:
+                if (!resize_screen(event.resize.w)) return false;
+                break;
+            case SDL_KEYDOWN:
+                if (!handle_key_down(event.key.keysym.sym)) return false;
+                break;
+            case SDL_KEYUP:
+                handle_key_up(event.key.keysym.sym);
+                break;
+            case SDL_QUIT:
+                return false;
+        }
+        // A joystick change holds the rest of the queue back until the next frame.
+        if (poll_joysticks()) return true;
+    }
+    return true;
+}
+
+// Whether input i (stick up, down, left, right, buttons 0-3) is pushed or let go, read now;
+// a stick exactly at the dead-zone edge is neither.
+struct InputReading {
+    bool pushed;
+    bool let_go;
+};
+
+static InputReading read_input(SDL_Joystick* handle, int input, int x, int y) {
+    switch (input) {
+        case 0:
+            return {y<-STICK_DEAD_ZONE, y> - STICK_DEAD_ZONE};
+        case 1:
+            return {y > STICK_DEAD_ZONE, y < STICK_DEAD_ZONE};
+        case 2:
+            return {x<-STICK_DEAD_ZONE, x> - STICK_DEAD_ZONE};
+        case 3:
+            return {x > STICK_DEAD_ZONE, x < STICK_DEAD_ZONE};
+        default: {
+            const bool down = read_joystick_button(handle, input - 4) != 0;
+            return {down, !down};
+        }
+    }
+}
+
+static void report_to_tanks(int number, int input, bool pressed) {
+    int flags[8] = {};
+    flags[input] = 1;
+    for (Tank& tank : tanks) {
+        if (pressed)
+            tank.on_pad_down(number, flags[0], flags[1], flags[2], flags[3], flags[4], flags[5],
+                             flags[6], flags[7]);
+        else
+            tank.on_pad_up(number, flags[0], flags[1], flags[2], flags[3], flags[4], flags[5],
+                           flags[6], flags[7]);
+    }
+}
+
+// One change per call, presses before releases within an input and inputs in latch order, so
+// changes that happen together reach the tanks over several polls.
+bool poll_joystick(SDL_Joystick* handle, int number) {
+    if (number < 0 || number >= 10) return false;
+    JoyLatch& latch = joy_latches[number];
+    const int x = read_joystick_axis(handle, 0);
+    const int y = read_joystick_axis(handle, 1);
+    for (int input = 0; input < 8; ++input) {
+        const InputReading reading = read_input(handle, input, x, y);
+        if (reading.pushed && !latch[input]) {
+            report_to_tanks(number, input, true);
+            latch[input] = true;
+            return true;
+        }
+        if (reading.let_go && latch[input]) {
+            report_to_tanks(number, input, false);
+            latch[input] = false;
+            return true;
+        }
+    }
     return false;
 }

@@ -26,3 +26,9 @@ bool poll_input();
 
 // Reads one joystick and reports at most one change to the tanks; true when it reported one.
 bool poll_joystick(SDL_Joystick* handle, int number);
+
+// Where input reads the devices: SDL's own calls, unless a test puts its fakes here.
+extern Sint16 (*read_joystick_axis)(SDL_Joystick* handle, int axis);     // SDL_JoystickGetAxis
+extern Uint8 (*read_joystick_button)(SDL_Joystick* handle, int button);  // SDL_JoystickGetButton
+extern SDL_Surface* (*set_video_mode)(int w, int h, int bpp, Uint32 flags);  // SDL_SetVideoMode
+extern int (*stop_cd)(SDL_CD* drive);                                        // SDL_CDStop

@@ -1,4 +1,89 @@
+#include <cmath>
+
+#include "playfield/raster.h"
+#include "shell/clock.h"
+#include "shell/random.h"
 #include "tank/tank.h"
 
-void Tank::update(SDL_Surface*, SDL_Surface*) {}
-void Tank::fall(SDL_Surface*) {}
+// A tank left alone this long (ms) on all five idle clocks is driven by the computer.
+constexpr Uint32 IDLE_BEFORE_AUTOPILOT = 10000;
+
+// How fast a falling tank gathers speed: pixels per frame per millisecond since it last stood.
+constexpr double FALL_RATE = 0.003;
+
+constexpr float MAX_POWER = 65;
+
+// Keeps the barrel within 180..360: past 360 it comes round again, and a barrel turned left
+// past 180 comes back pointing right. 180 and 360 themselves stay.
+static float wrapped_angle(float angle) {
+    if (angle > 360) {
+        // The remainder, as taking 360 away again and again would leave it (360 for a multiple).
+        angle = std::fmod(angle, 360.0f);
+        if (angle == 0) angle = 360;
+    }
+    if (angle < 180) angle += 180;
+    return angle;
+}
+
+static bool idle_for_long(const Tank& tank, Uint32 now) {
+    const Uint32 clocks[5] = {tank.aim_left_since, tank.aim_right_since, tank.power_up_since,
+                              tank.power_down_since, tank.last_shot_time};
+    for (Uint32 since : clocks)
+        if (now - since <= IDLE_BEFORE_AUTOPILOT) return false;
+    return true;
+}
+
+void Tank::update(SDL_Surface* screen, SDL_Surface* playfield) {
+    apply_held_controls();
+
+    if (power < 0)
+        power = 0;
+    else if (power > MAX_POWER)
+        power = MAX_POWER;
+    angle = wrapped_angle(angle);
+
+    fall(screen);
+
+    // A shell that hits in this step is still drawn once where it ended.
+    for (Projectile& shot : projectiles) {
+        if (!shot.is_active()) continue;
+        shot.step(screen, playfield);
+        shot.draw(screen);
+    }
+    for (Spark& spark : sparks)
+        if (spark.is_active()) spark.step(screen);
+
+    // A destroyed tank's shells and sparks run out, but it aims and shoots no more.
+    if (!alive) return;
+
+    if (autopilot == 0) {
+        if (!idle_for_long(*this, game_ticks())) return;
+        autopilot = 1;
+        angle = 180.0f + 180.0f * draw15() / static_cast<float>(DRAW_MAX);
+    }
+    run_strategy();
+}
+
+// The tank stands when more than half its width has ground on the row just below its body;
+// otherwise it drops, faster the longer ago it last stood. Beyond the surface is ground.
+void Tank::fall(SDL_Surface* ground) {
+    if (!body_image) return;
+    const int w = body_image->w;
+    const int h = body_image->h;
+    const Uint32 now = game_ticks();
+    const int row = round_half_up(static_cast<float>(h * 0.5 + y));
+    const int left = round_half_up(static_cast<float>(x - w * 0.5));
+    const int needed = static_cast<int>(w * 0.5);
+    int count = 0;
+    for (int c = 0; c < w; ++c) {
+        if (get_pixel(ground, left + c, row) != 0) ++count;
+        if (count > needed) {
+            fall_speed = 0;
+            fall_start_time = now;
+            return;
+        }
+    }
+    const float step = static_cast<float>((now - fall_start_time) * FALL_RATE);
+    fall_speed = step;
+    y += step;
+}

@@ -1,0 +1,388 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/assets.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/sound.h"
+#include "support/fixtures.h"
+#include "tank/tank.h"
+
+// Fake devices behind input's seams: two pretend joysticks whose stick and buttons the tests
+// set, a disc drive that counts its stops, and a video mode setter that can be made to fail.
+static char fake_device_a, fake_device_b;
+static SDL_Joystick* const pad_a = reinterpret_cast<SDL_Joystick*>(&fake_device_a);
+static SDL_Joystick* const pad_b = reinterpret_cast<SDL_Joystick*>(&fake_device_b);
+
+struct FakePad {
+    Sint16 axis[2];
+    Uint8 button[4];
+};
+static FakePad pad_a_state, pad_b_state;
+static int button_reads = 0;
+
+static FakePad& state_of(SDL_Joystick* handle) {
+    return handle == pad_a ? pad_a_state : pad_b_state;
+}
+static Sint16 fake_axis(SDL_Joystick* handle, int axis) {
+    return state_of(handle).axis[axis];
+}
+static Uint8 fake_button(SDL_Joystick* handle, int button) {
+    ++button_reads;
+    return state_of(handle).button[button];
+}
+
+static int cd_stops = 0;
+static int fake_stop_cd(SDL_CD*) {
+    ++cd_stops;
+    return 0;
+}
+
+static std::vector<Uint32> requested_modes;
+static int modes_to_refuse = 0;
+static SDL_Surface* fake_video_mode(int w, int h, int bpp, Uint32 flags) {
+    requested_modes.push_back(flags);
+    if (modes_to_refuse > 0) {
+        --modes_to_refuse;
+        SDL_SetError("no such mode");
+        return nullptr;
+    }
+    return SDL_SetVideoMode(w, h, bpp, flags);
+}
+
+class InputTest : public GameTest {
+  protected:
+    static void SetUpTestSuite() { SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK); }
+    static void TearDownTestSuite() { SDL_Quit(); }
+
+    void SetUp() override {
+        GameTest::SetUp();
+        SDL_FreeSurface(Screen);
+        Screen = SDL_SetVideoMode(320, 240, 24, 0x40000011);
+        SDL_Event stale;
+        while (SDL_PollEvent(&stale)) {
+        }
+        for (int i = 0; i < TANK_COUNT; ++i)
+            std::memcpy(tanks[i].keys, key_sets[i], sizeof(KeyBinding));
+        std::memset(joy_latches, 0, sizeof joy_latches);
+        pad_a_state = FakePad{};
+        pad_b_state = FakePad{};
+        button_reads = 0;
+        read_joystick_axis = fake_axis;
+        read_joystick_button = fake_button;
+        cd_stops = 0;
+        stop_cd = fake_stop_cd;
+        requested_modes.clear();
+        modes_to_refuse = 0;
+        quit_status = 0;
+    }
+
+    void TearDown() override {
+        for (SDL_Joystick*& handle : joysticks) handle = nullptr;
+        cd_drive = nullptr;
+        read_joystick_axis = SDL_JoystickGetAxis;
+        read_joystick_button = SDL_JoystickGetButton;
+        stop_cd = SDL_CDStop;
+        set_video_mode = SDL_SetVideoMode;
+        quit_status = 0;
+        GameTest::TearDown();
+    }
+
+    static void push_key(Uint8 type, int code) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = static_cast<SDLKey>(code);
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+    }
+
+    static void push_resize(int w, int h) {
+        SDL_Event event{};
+        event.type = SDL_VIDEORESIZE;
+        event.resize.w = w;
+        event.resize.h = h;
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+    }
+
+    static int queued_events() {
+        SDL_Event peek[8];
+        SDL_PumpEvents();
+        return SDL_PeepEvents(peek, 8, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    }
+};
+
+TEST_F(InputTest, KeySetsHoldTheFixedCodes) {
+    const int expected[10][8] = {
+        {119, 115, 97, 100, 306, 304, 301, 9},    {105, 107, 106, 108, 104, 110, 103, 99},
+        {273, 274, 276, 275, 305, 303, 13, 8},    {264, 261, 260, 262, 257, 256, 258, 263},
+        {293, 293, 293, 293, 293, 293, 293, 293}, {293, 293, 293, 293, 293, 293, 293, 293},
+        {293, 293, 293, 293, 293, 293, 293, 293}, {293, 293, 293, 293, 293, 293, 293, 293},
+        {293, 293, 293, 293, 293, 293, 293, 293}, {293, 293, 293, 293, 293, 293, 293, 293},
+    };
+    for (int i = 0; i < 10; ++i)
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(key_sets[i][k], expected[i][k]) << i << "/" << k;
+}
+
+TEST_F(InputTest, SetupTanksResetsEveryTankWithItsNumberAndKeys) {
+    for (int i = 0; i < TANK_COUNT; ++i) {
+        tanks[i].index = 7;
+        std::memset(tanks[i].keys, 0, sizeof(KeyBinding));
+    }
+    setup_tanks();
+    for (int i = 0; i < TANK_COUNT; ++i) {
+        EXPECT_EQ(tanks[i].index, i);
+        EXPECT_EQ(tanks[i].state, 1);
+        EXPECT_EQ(std::memcmp(tanks[i].keys, key_sets[i], sizeof(KeyBinding)), 0);
+    }
+}
+
+TEST_F(InputTest, F12DrivesPowerUpOfTanksFourToNineAtOnce) {
+    push_key(SDL_KEYDOWN, SDLK_F12);
+    EXPECT_TRUE(poll_input());
+    for (int i = 0; i < TANK_COUNT; ++i) {
+        EXPECT_EQ(tanks[i].holding_power_up, i >= 4) << i;
+        EXPECT_FALSE(tanks[i].charging_shell || tanks[i].holding_aim_left) << i;
+    }
+    advance_test_clock(1000);
+    push_key(SDL_KEYUP, SDLK_F12);
+    EXPECT_TRUE(poll_input());
+    for (int i = 0; i < TANK_COUNT; ++i) {
+        EXPECT_FALSE(tanks[i].holding_power_up) << i;
+        EXPECT_FLOAT_EQ(tanks[i].power, i >= 4 ? 34 : 30) << i;
+    }
+}
+
+TEST_F(InputTest, KeysReachOnlyTheTanksThatBindThem) {
+    push_key(SDL_KEYDOWN, SDLK_UP);
+    push_key(SDL_KEYDOWN, SDLK_KP5);
+    push_key(SDL_KEYDOWN, SDLK_c);
+    EXPECT_TRUE(poll_input());
+    EXPECT_TRUE(tanks[2].holding_power_up);
+    EXPECT_TRUE(tanks[3].holding_power_down);
+    EXPECT_TRUE(tanks[1].charging_dirt);
+    EXPECT_FALSE(tanks[0].holding_power_up);
+    EXPECT_EQ(queued_events(), 0);
+}
+
+TEST_F(InputTest, EscapeQuitsOnlyWhenNoTankBindsIt) {
+    push_key(SDL_KEYDOWN, SDLK_ESCAPE);
+    push_key(SDL_KEYDOWN, SDLK_w);
+    EXPECT_FALSE(poll_input());
+    EXPECT_EQ(quit_status, 0);
+    EXPECT_FALSE(tanks[0].holding_power_up);  // the quit left the rest of the queue
+
+    SDL_Event stale;
+    while (SDL_PollEvent(&stale)) {
+    }
+    tanks[1].keys[3] = SDLK_ESCAPE;
+    tanks[7].keys[0] = SDLK_ESCAPE;
+    push_key(SDL_KEYDOWN, SDLK_ESCAPE);
+    EXPECT_TRUE(poll_input());
+    EXPECT_TRUE(tanks[1].holding_aim_right);  // every tank that binds it hears it
+    EXPECT_TRUE(tanks[7].holding_power_up);
+}
+
+TEST_F(InputTest, F1AndF2SwitchSoundWhenNoTankBindsThem) {
+    push_key(SDL_KEYDOWN, SDLK_F1);
+    EXPECT_TRUE(poll_input());
+    EXPECT_TRUE(sound_enabled);
+    push_key(SDL_KEYDOWN, SDLK_F2);
+    EXPECT_TRUE(poll_input());
+    EXPECT_FALSE(sound_enabled);
+    EXPECT_EQ(cd_stops, 0);  // no drive
+
+    static char drive;
+    cd_drive = reinterpret_cast<SDL_CD*>(&drive);
+    sound_enabled = true;
+    push_key(SDL_KEYDOWN, SDLK_F2);
+    EXPECT_TRUE(poll_input());
+    EXPECT_FALSE(sound_enabled);
+    EXPECT_EQ(cd_stops, 1);
+
+    // Bound to a tank, they are that tank's keys and nothing else.
+    tanks[2].keys[4] = SDLK_F1;
+    tanks[2].keys[2] = SDLK_F2;
+    push_key(SDL_KEYDOWN, SDLK_F1);
+    EXPECT_TRUE(poll_input());
+    EXPECT_FALSE(sound_enabled);
+    EXPECT_TRUE(tanks[2].charging_shell);
+    sound_enabled = true;
+    push_key(SDL_KEYDOWN, SDLK_F2);
+    EXPECT_TRUE(poll_input());
+    EXPECT_TRUE(sound_enabled);
+    EXPECT_EQ(cd_stops, 1);
+    EXPECT_TRUE(tanks[2].holding_aim_left);
+}
+
+TEST_F(InputTest, ClosingTheWindowQuits) {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&event), 0);
+    EXPECT_FALSE(poll_input());
+    EXPECT_EQ(quit_status, 0);
+    EXPECT_TRUE(poll_input());  // an empty queue goes on
+}
+
+TEST_F(InputTest, AResizeWiderThan320GoesFullScreenAndBack) {
+    push_resize(800, 600);
+    EXPECT_TRUE(poll_input());
+    ASSERT_NE(Screen, nullptr);
+    EXPECT_TRUE(Screen->flags & SDL_FULLSCREEN);
+    EXPECT_EQ(Screen->w, 320);
+    EXPECT_EQ(Screen->h, 240);
+    EXPECT_EQ(Screen->format->BytesPerPixel, 3);
+
+    push_resize(320, 900);
+    EXPECT_TRUE(poll_input());
+    ASSERT_NE(Screen, nullptr);
+    EXPECT_FALSE(Screen->flags & SDL_FULLSCREEN);
+    EXPECT_EQ(Screen->w, 320);
+    EXPECT_EQ(Screen->h, 240);
+
+    set_video_mode = fake_video_mode;
+    push_resize(321, 100);
+    push_resize(200, 100);
+    EXPECT_TRUE(poll_input());
+    EXPECT_EQ(requested_modes, (std::vector<Uint32>{0xC0000011, 0x40000011}));
+}
+
+TEST_F(InputTest, AFailedResizeFallsBackToTheWindow) {
+    set_video_mode = fake_video_mode;
+    modes_to_refuse = 1;
+    push_resize(640, 480);
+    EXPECT_TRUE(poll_input());
+    EXPECT_EQ(requested_modes, (std::vector<Uint32>{0xC0000011, 0x40000011}));
+    ASSERT_NE(Screen, nullptr);
+    EXPECT_FALSE(Screen->flags & SDL_FULLSCREEN);
+    EXPECT_EQ(quit_status, 0);
+}
+
+TEST_F(InputTest, NoVideoModeAtAllQuitsWithStatusMinusTwo) {
+    set_video_mode = fake_video_mode;
+    modes_to_refuse = 2;
+    push_resize(100, 100);
+    push_key(SDL_KEYDOWN, SDLK_w);
+    testing::internal::CaptureStdout();
+    const bool go_on = poll_input();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(go_on);
+    EXPECT_EQ(Screen, nullptr);
+    EXPECT_EQ(quit_status, -2);
+    EXPECT_EQ(printed, "Couldn't set 320x240, 24bit video mode: no such mode\n");
+    EXPECT_EQ(requested_modes.size(), 2u);
+    EXPECT_FALSE(tanks[0].holding_power_up);
+}
+
+// Joystick j drives tank j only, one change per poll.
+TEST_F(InputTest, AJoystickDrivesOnlyItsOwnTank) {
+    pad_a_state.axis[1] = -32768;
+    EXPECT_TRUE(poll_joystick(pad_a, 5));
+    for (int i = 0; i < TANK_COUNT; ++i) EXPECT_EQ(tanks[i].holding_power_up, i == 5) << i;
+    EXPECT_TRUE(joy_latches[5][0]);
+    EXPECT_EQ(button_reads, 0);  // the stick's change came first
+    EXPECT_FALSE(poll_joystick(pad_a, 5));
+    EXPECT_EQ(button_reads, 4);
+}
+
+TEST_F(InputTest, TheStickHasADeadZoneOf3500) {
+    struct Step {
+        Sint16 x, y;
+        bool reported;
+        bool up, down, left, right;
+    };
+    const Step steps[] = {
+        {0, 3500, false, false, false, false, false},   // the edge itself presses nothing
+        {0, 3501, true, false, true, false, false},     // down
+        {0, 3500, false, false, true, false, false},    // the edge keeps it held
+        {0, 3499, true, false, false, false, false},    // inside: let go
+        {0, -3500, false, false, false, false, false},  //
+        {0, -3501, true, true, false, false, false},    // up
+        {0, -3500, false, true, false, false, false},   //
+        {0, -3499, true, false, false, false, false},   //
+        {-3501, 0, true, false, false, true, false},    // left
+        {-3500, 0, false, false, false, true, false},   //
+        {-3499, 0, true, false, false, false, false},   //
+        {3501, 0, true, false, false, false, true},     // right
+        {3500, 0, false, false, false, false, true},    //
+        {3499, 0, true, false, false, false, false},    //
+    };
+    Tank& tank = tanks[2];
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.x << ", " << s.y);
+        pad_a_state.axis[0] = s.x;
+        pad_a_state.axis[1] = s.y;
+        EXPECT_EQ(poll_joystick(pad_a, 2), s.reported);
+        EXPECT_EQ(tank.holding_power_up, s.up);
+        EXPECT_EQ(tank.holding_power_down, s.down);
+        EXPECT_EQ(tank.holding_aim_left, s.left);
+        EXPECT_EQ(tank.holding_aim_right, s.right);
+        EXPECT_EQ(joy_latches[2][0], s.up);
+        EXPECT_EQ(joy_latches[2][1], s.down);
+        EXPECT_EQ(joy_latches[2][2], s.left);
+        EXPECT_EQ(joy_latches[2][3], s.right);
+    }
+}
+
+TEST_F(InputTest, FullUpToFullDownTakesTwoPolls) {
+    Tank& tank = tanks[3];
+    pad_a_state.axis[1] = -32768;
+    EXPECT_TRUE(poll_joystick(pad_a, 3));
+    pad_a_state.axis[1] = 32767;
+    EXPECT_TRUE(poll_joystick(pad_a, 3));
+    EXPECT_FALSE(tank.holding_power_up);
+    EXPECT_FALSE(tank.holding_power_down);
+    EXPECT_TRUE(poll_joystick(pad_a, 3));
+    EXPECT_TRUE(tank.holding_power_down);
+    EXPECT_FALSE(poll_joystick(pad_a, 3));
+}
+
+TEST_F(InputTest, ButtonsPressedTogetherAreReportedInLatchOrder) {
+    Tank& tank = tanks[1];
+    pad_a_state.button[0] = 1;
+    pad_a_state.button[1] = 1;
+    EXPECT_TRUE(poll_joystick(pad_a, 1));
+    EXPECT_TRUE(tank.charging_shell);
+    EXPECT_FALSE(tank.charging_dirt);
+    EXPECT_TRUE(poll_joystick(pad_a, 1));
+    EXPECT_TRUE(tank.charging_dirt);
+    EXPECT_FALSE(poll_joystick(pad_a, 1));
+
+    // Buttons 2 and 3 fire the same way; letting go of all four takes four polls.
+    pad_a_state.button[2] = 5;
+    EXPECT_TRUE(poll_joystick(pad_a, 1));
+    EXPECT_TRUE(joy_latches[1][6]);
+    pad_a_state = FakePad{};
+    for (int latch : {4, 5, 6}) {
+        EXPECT_TRUE(poll_joystick(pad_a, 1));
+        EXPECT_FALSE(joy_latches[1][latch]);
+    }
+    EXPECT_FALSE(tank.charging_shell);
+    EXPECT_FALSE(tank.charging_dirt);
+    EXPECT_FALSE(poll_joystick(pad_a, 1));
+}
+
+TEST_F(InputTest, JoysticksArePolledAfterEachEventAndAChangeHoldsTheQueue) {
+    joysticks[0] = pad_a;
+    joysticks[4] = pad_b;
+    pad_a_state.button[0] = 1;
+    pad_b_state.button[1] = 1;
+
+    // An empty queue polls no joystick.
+    EXPECT_TRUE(poll_input());
+    EXPECT_FALSE(tanks[0].charging_shell);
+
+    push_key(SDL_KEYDOWN, SDLK_w);
+    push_key(SDL_KEYDOWN, SDLK_d);
+    EXPECT_TRUE(poll_input());
+    EXPECT_TRUE(tanks[0].holding_power_up);
+    EXPECT_TRUE(tanks[0].charging_shell);  // joystick 0
+    EXPECT_TRUE(tanks[4].charging_dirt);   // joystick 4, in the same round of polls
+    EXPECT_FALSE(tanks[0].holding_aim_right);
+    EXPECT_EQ(queued_events(), 1);
+
+    EXPECT_TRUE(poll_input());
+    EXPECT_TRUE(tanks[0].holding_aim_right);
+    EXPECT_EQ(queued_events(), 0);
+}
