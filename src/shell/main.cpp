@@ -1,5 +1,6 @@
 #include "shell/assets.h"
 
+// The game takes no arguments and reads no configuration: everything it needs is built in.
 int main(int, char**) {
     return run_game();
 }
