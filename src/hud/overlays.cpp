@@ -1,6 +1,128 @@
 #include "hud/overlays.h"
 
-void draw_falling_banner() {}
-void draw_scroll_layer(SDL_Surface*, int, float, int, Uint32&) {}
-void draw_sky_layers() {}
-void draw_winner_halo(SDL_Surface*, float, float, int, Uint32, float&) {}
+#include <cmath>
+
+#include "playfield/raster.h"
+#include "shell/assets.h"
+#include "shell/clock.h"
+#include "shell/game_state.h"
+#include "tank/tank.h"
+
+static const int BAND_WIDTH = 320;  // every sky band spans the screen
+
+static void blit_at(SDL_Surface* picture, SDL_Rect* source, int x, int y) {
+    SDL_Rect target = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+    SDL_UpperBlit(picture, source, Screen, &target);
+}
+
+void draw_falling_banner() {
+    if (last_winner < 0 || last_winner >= TANK_COUNT || !tanks[last_winner].alive) {
+        intermission_ready = true;
+        return;
+    }
+    const Tank& winner = tanks[last_winner];
+    // Without its picture the banner still falls and lands, unseen, so the intermission ends.
+    const int width = win_picture ? win_picture->w : 0;
+    const int height = win_picture ? win_picture->h : 0;
+    const int left = static_cast<int>(winner.x - width * 0.5) + 1;
+    const Uint32 elapsed = game_ticks() - intermission_start;
+    // Starts with its middle row on the top edge and falls 50 pixels a second.
+    int top = static_cast<int>(elapsed * 0.05 - height * 0.5 + 0.5);
+    if (top > winner.y - 4.0) {
+        top = static_cast<int>(winner.y - 4.0);
+        intermission_ready = true;
+    }
+    if (win_picture && Screen) blit_at(win_picture, nullptr, left, top);
+}
+
+// Truncates toward zero and keeps the tick counter's wrap-around, so that a clock restarted
+// shortly after start-up still lies the right number of milliseconds back.
+static Uint32 truncate_tick(double tick) {
+    return static_cast<Uint32>(static_cast<long long>(tick));
+}
+
+void draw_scroll_layer(SDL_Surface* picture, int y, float speed, int bob_mode, Uint32& clock) {
+    if (!picture || !Screen) return;
+    const int width = picture->w;
+    const Uint16 height = static_cast<Uint16>(picture->h);
+    const Uint32 now = game_ticks();
+    const long long offset = static_cast<long long>(static_cast<float>(now - clock) * speed + 0.5);
+
+    // Wider pictures bob faster; every bobbing band keeps the phase of the intermission's start.
+    int top = y;
+    if (bob_mode != 0) {
+        const double theta = static_cast<double>(now - intermission_start) * width * 0.0001 * 0.005;
+        const double swing = bob_mode == 1 ? std::sin(theta) : std::cos(theta);
+        top = y - static_cast<int>(10 * swing + 0.5);
+    }
+
+    if (offset >= width) {
+        // Back to offset 320: after its first screenful a band loops through columns 320..W-1.
+        clock = truncate_tick(static_cast<double>(game_ticks()) - BAND_WIDTH / speed);
+        SDL_Rect source = {BAND_WIDTH, 0, BAND_WIDTH, height};
+        blit_at(picture, &source, 0, top);
+    } else if (offset >= width - BAND_WIDTH) {
+        // The end of the picture, then its column 320 onward filling the rest of the band.
+        const int shown = static_cast<int>(width - offset);
+        SDL_Rect tail = {static_cast<Sint16>(offset), 0, static_cast<Uint16>(shown), height};
+        blit_at(picture, &tail, 0, top);
+        SDL_Rect head = {BAND_WIDTH, 0, static_cast<Uint16>(BAND_WIDTH - shown), height};
+        blit_at(picture, &head, shown, top);
+    } else {
+        SDL_Rect source = {static_cast<Sint16>(offset), 0, BAND_WIDTH, height};
+        blit_at(picture, &source, 0, top);
+    }
+}
+
+// One band of the intermission sky: the picture, the row it is centred on, its speed in
+// pixels per millisecond and how it bobs (0 still, 1 sine, 2 cosine).
+struct SkyLayer {
+    SDL_Surface** picture;
+    int centre_row;
+    float speed;
+    int bob_mode;
+};
+
+// Back to front; layer i runs on scroll_clocks[i].
+static const SkyLayer SKY_LAYERS[9] = {
+    {&stars_small_picture, 0, 0.04f, 0},     {&stars_small_picture, 40, 0.027f, 0},
+    {&stars_small_picture, 80, 0.03f, 0},    {&stars_small_picture, 120, 0.02f, 0},
+    {&stars_big_picture, 20, 0.131f, 0},     {&stars_big_picture, 60, 0.15f, 0},
+    {&stars_big_picture, 100, 0.135f, 0},    {&laufschrift1_picture, 40, 0.2f, 1},
+    {&laufschrift2_picture, 100, 0.127f, 2},
+};
+
+void draw_sky_layers() {
+    for (int i = 0; i < 9; ++i) {
+        const SkyLayer& layer = SKY_LAYERS[i];
+        SDL_Surface* picture = *layer.picture;
+        if (!picture) continue;
+        const int y = static_cast<int>(layer.centre_row - picture->h * 0.5);
+        draw_scroll_layer(picture, y, layer.speed, layer.bob_mode, scroll_clocks[i]);
+    }
+}
+
+void draw_winner_halo(SDL_Surface* surface, float cx, float cy, int radius, Uint32 colour,
+                      float& angle) {
+    const int c = static_cast<int>(colour);
+    const float r = static_cast<float>(radius);
+    // Twenty one-degree steps of four arcs turning with the angle and their four mirror images.
+    for (int k = 0; k < 20; ++k) {
+        const int a = round_half_up(k + angle);
+        const float dx = rotate_x(r, 0, static_cast<float>(a));
+        const float dy = rotate_y(r, 0, static_cast<float>(a));
+        put_pixel(surface, round_half_up(cx + dx), round_half_up(cy + dy), c);
+        put_pixel(surface, round_half_up(cx - dx), round_half_up(cy - dy), c);
+        put_pixel(surface, round_half_up(cx + dy), round_half_up(cy - dx), c);
+        put_pixel(surface, round_half_up(cx - dy), round_half_up(cy + dx), c);
+        put_pixel(surface, round_half_up(cx + dy), round_half_up(cy + dx), c);
+        put_pixel(surface, round_half_up(cx - dy), round_half_up(cy - dx), c);
+        put_pixel(surface, round_half_up(cx + dx), round_half_up(cy - dy), c);
+        put_pixel(surface, round_half_up(cx - dx), round_half_up(cy + dy), c);
+    }
+    // The turn is paced by the clocks of the two farthest star layers.
+    const Uint32 now = game_ticks();
+    angle = static_cast<float>(angle + 0.05 * (now - scroll_clocks[0]) +
+                               0.03 * (now - scroll_clocks[1]));
+    if (angle >= 360) angle -= 720;
+}
