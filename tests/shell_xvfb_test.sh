@@ -49,6 +49,11 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 
+# Xlib keeps two tiny strings of its own (strdup inside libX11) that it never frees; under
+# LeakSanitizer they would fail every run. Only that library is excused.
+echo "leak:libX11.so" >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 start_game() {
     (cd "$repo" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
         timeout -k 5 60 "$game" >"$work/out" 2>"$work/err") &
