@@ -8,7 +8,7 @@
 namespace {
 
 const int SCALE = 3;
-const int SHEET_WIDTH = 1960;
+const int SHEET_WIDTH = 2000;
 const int MARGIN = 12;
 
 struct Tile {
@@ -69,7 +69,10 @@ Image make_contact_sheet(const std::vector<Picture>& pictures) {
         const Tile* tile;
         int x, y;
     };
+    // Low tiles first, so the small sprites share a shelf instead of hiding beside a frame.
     std::vector<Tile> tiles = tiles_of(pictures);
+    std::stable_sort(tiles.begin(), tiles.end(),
+                     [](const Tile& a, const Tile& b) { return a.image.height < b.image.height; });
     std::vector<Placed> placed;
     int x = MARGIN, y = MARGIN, shelf = 0;
     for (const Tile& tile : tiles) {

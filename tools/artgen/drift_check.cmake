@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.18)
 # Runs the art generator into a scratch folder and compares its output with the committed
 # pics/ and sounds/, file by file and byte for byte. Fails on any difference, any missing file
 # and any committed file the generator does not make.

@@ -67,31 +67,60 @@ Image crater(int diameter) {
     return image;
 }
 
-// Stamps that add ground: a clump of earth, lit from the upper left, with grit and pebbles.
+// Smooth random relief: values on a coarse grid, blended between grid points.
+class Relief {
+  public:
+    Relief(Dice& dice, int cells) : cells(cells), values((cells + 2) * (cells + 2)) {
+        for (double& v : values) v = dice.unit();
+    }
+    // u, v in 0..1.
+    double at(double u, double v) const {
+        double x = u * cells, y = v * cells;
+        int i = int(x), j = int(y);
+        double fx = x - i, fy = y - j;
+        fx = fx * fx * (3 - 2 * fx);
+        fy = fy * fy * (3 - 2 * fy);
+        auto value = [&](int a, int b) { return values[b * (cells + 2) + a]; };
+        double top = value(i, j) + (value(i + 1, j) - value(i, j)) * fx;
+        double low = value(i, j + 1) + (value(i + 1, j + 1) - value(i, j + 1)) * fx;
+        return top + (low - top) * fy;
+    }
+
+  private:
+    int cells;
+    std::vector<double> values;
+};
+
+// Stamps that add ground: a clump of earth, lit from the upper left, made of darker and lighter
+// clods with a few small stones.
 Image dirt(int diameter, uint64_t seed) {
     Image image(diameter, diameter, GREEN);
     Dice dice(seed);
-    const Rgb light{176, 128, 74}, mid{128, 86, 46}, dark{82, 52, 28};
+    Relief clods(dice, std::max(2, diameter / 4));
+    const Rgb light{170, 124, 72}, mid{122, 82, 46}, dark{72, 46, 26};
     const double radius = diameter * 0.5;
     for (int y = 0; y < diameter; ++y)
         for (int x = 0; x < diameter; ++x) {
             double dx = x + 0.5 - radius, dy = y + 0.5 - radius;
             double distance = std::sqrt(dx * dx + dy * dy);
             if (distance > radius) continue;
-            // Light falls from the upper left; the rim darkens.
-            double lit = 0.5 - (dx + dy) / (4.0 * radius) - 0.25 * distance / radius;
-            lit += 0.18 * dice.signed_unit();
-            Rgb colour = lit > 0.5 ? mix(mid, light, std::min(1.0, (lit - 0.5) * 2.5))
+            // Light falls from the upper left; the rim darkens; clods and grain vary it.
+            double lit =
+                0.55 - (dx + dy) / (5.0 * radius) - 0.2 * (distance / radius) * (distance / radius);
+            lit += 0.35 * (clods.at(double(x) / diameter, double(y) / diameter) - 0.5);
+            lit += 0.08 * dice.signed_unit();
+            Rgb colour = lit > 0.5 ? mix(mid, light, std::min(1.0, (lit - 0.5) * 2.2))
                                    : mix(dark, mid, std::max(0.0, lit * 2.0));
             image.set(x, y, colour);
         }
-    // Pebbles: a bright pixel with a dark one below it.
-    int pebbles = diameter * diameter / 40;
-    for (int n = 0; n < pebbles; ++n) {
-        int x = dice.between(1, diameter - 2), y = dice.between(1, diameter - 3);
-        if (image.get(x, y) == GREEN || image.get(x, y + 1) == GREEN) continue;
-        image.set(x, y, Rgb{196, 170, 130});
-        image.set(x, y + 1, Rgb{70, 46, 26});
+    // Small stones: a pale grey speck, its shadow on the lower right.
+    int stones = diameter * diameter / 110;
+    for (int n = 0; n < stones; ++n) {
+        int x = dice.between(2, diameter - 3), y = dice.between(2, diameter - 3);
+        if (image.get(x + 1, y + 1) == GREEN) continue;
+        Rgb stone = mix(Rgb{150, 140, 126}, Rgb{196, 186, 168}, dice.unit());
+        image.set(x, y, stone);
+        image.set(x + 1, y + 1, scaled(image.get(x + 1, y + 1), 0.7));
     }
     return image;
 }
@@ -174,20 +203,22 @@ void firework(Image& image, int cx, int cy, Rgb bright, Rgb light, Dice& dice) {
     image.set(cx, cy, WHITE);
 }
 
-// A laurel branch curving up beside the title; `side` -1 for the left branch, +1 for the right.
-void laurel(Image& image, int cx, int cy, int side, Rgb leaf, Rgb stem) {
-    for (int k = 0; k <= 12; ++k) {
-        double a = M_PI * (0.5 + 0.07 * k);  // from straight below, sweeping up the outside
-        int x = cx + side * int(std::lround(std::sin(a) * 14.0 - 14.0 + k * 0.2));
-        int y = cy + int(std::lround(-std::cos(a) * 14.0 + 6.0));
-        image.set(x, y, stem);
-        if (k % 2 == 0 && k > 0) {
-            image.set(x - side, y - 1, leaf);
-            image.set(x - 2 * side, y - 1, leaf);
-            image.set(x + side, y, leaf);
-            image.set(x + 2 * side, y, leaf);
+// A laurel branch beside the title, bowed outward like a bracket: `side` -1 for the left one,
+// +1 for the right; (x, bottom) is its foot, it climbs `height` pixels.
+void laurel(Image& image, int x, int bottom, int height, int side, Rgb leaf, Rgb stem) {
+    for (int step = 0; step <= height; ++step) {
+        double t = double(step) / height;
+        int sx = x + side * int(std::lround(7.0 * std::sin(M_PI * t)));
+        int sy = bottom - step;
+        image.set(sx, sy, stem);
+        if (step % 3 == 1 && step < height) {  // a pair of leaves pointing up and away
+            image.set(sx + side, sy - 1, leaf);
+            image.set(sx + 2 * side, sy - 2, leaf);
+            image.set(sx - side, sy - 1, leaf);
+            image.set(sx - 2 * side, sy - 2, scaled(leaf, 0.8));
         }
     }
+    image.set(x, bottom - height - 1, leaf);  // the tip
 }
 
 // One 320x240 frame of the winner screen for tank `index`, in that tank's colour.
@@ -214,12 +245,12 @@ void winner_frame(Image& image, int top, int index) {
     const std::string champion = "CHAMPION";
     int title_x = (320 - text_width(champion, title)) / 2;
     draw_text(frame, title_x, 40, champion, title);
-    laurel(frame, title_x - 8, 50, -1, bright, deep);
-    laurel(frame, title_x + text_width(champion, title) + 8, 50, 1, bright, deep);
+    laurel(frame, title_x - 8, 64, 26, -1, bright, deep);
+    laurel(frame, title_x + text_width(champion, title) + 8, 64, 26, 1, bright, deep);
 
-    TextStyle hint{bright, deep, 1, false, Rgb{}};
+    TextStyle hint{light, bright, 1, false, Rgb{}};
     const std::string press = "PRESS FIRE FOR A NEW MATCH";
-    draw_text(frame, (320 - text_width(press, hint)) / 2, 72, press, hint);
+    draw_text(frame, (320 - text_width(press, hint)) / 2, 74, press, hint);
 
     // Fireworks in the corners of the sky and confetti drifting between them.
     firework(frame, 34, 46, bright, light, dice);
