@@ -173,16 +173,30 @@ void slot_frame(Image& image, int x, int y, int w, int h, Rgb colour) {
     image.fill_rect(x + w - 1, y, 1, h, colour);
 }
 
-// The rounds-left overlay: "ROUNDS LEFT" on a plaque; the game writes the number at (198, 21).
+// A shell lying on its side, pointing right, for decorating plaques.
+void shell_icon(Image& image, int x, int y) {
+    draw_sprite(image, x, y, {"BBBCCCH.", "BBBCCCHH", "DDDEEEF."}, "BCHDEF",
+                {Rgb{200, 150, 60}, Rgb{170, 180, 196}, Rgb{230, 236, 246}, Rgb{130, 90, 30},
+                 Rgb{100, 110, 126}, Rgb{150, 160, 176}});
+}
+
+// The rounds-left overlay: "ROUNDS LEFT" on a riveted plaque; the game writes the number at
+// (198, 21) into the free slot.
 Image rounds_left_overlay() {
     Image image(320, 40);
-    const Rgb steel{120, 150, 200}, pale{210, 230, 255};
+    const Rgb steel{110, 140, 190}, pale{210, 230, 255}, dim{50, 64, 96};
     TextStyle label{pale, steel, 1, true, Rgb{30, 40, 70}};
     const std::string text = "ROUNDS LEFT";
-    int x = 196 - 6 - text_width(text, label);
-    draw_text(image, x, 21, text, label);
-    slot_frame(image, x - 6, 17, 222 - (x - 6), 18, steel);
+    const int text_x = 196 - 6 - text_width(text, label);
+    const int left = text_x - 18, right = 228, top = 15, bottom = 36;
+    slot_frame(image, left, top, right - left, bottom - top, steel);
+    slot_frame(image, left + 2, top + 2, right - left - 4, bottom - top - 4, dim);
+    for (int x : {left + 1, right - 2})
+        for (int y : {top + 1, bottom - 2}) image.set(x, y, pale);  // rivets
+    shell_icon(image, left + 5, 24);
+    draw_text(image, text_x, 21, text, label);
     slot_frame(image, 196, 19, 18, 14, pale);
+    shell_icon(image, 216, 24);
     return image;
 }
 

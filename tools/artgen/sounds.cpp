@@ -202,40 +202,47 @@ Buffer tank_destroyed(Dice& dice) {
     return out;
 }
 
-// A crowd cheering: voices with their own pitch and start, each sung through vowel formants,
-// and a breath of noise.
+// A crowd cheering "yeah!": voices of their own pitch and start, each a buzz sung through two
+// vowel formants that glide from "ee" to "ah", and a breath of noise underneath.
 Buffer cheer(Dice& dice) {
     const double seconds = 1.2;
     Buffer out(seconds);
-    for (int v = 0; v < 14; ++v) {
-        double start = 0.12 * dice.unit(), length = 0.55 + 0.45 * dice.unit();
-        double pitch = 150.0 + 230.0 * dice.unit();
-        Biquad f1(Biquad::band_pass, 650.0 + 150.0 * dice.unit(), 4.0);
-        Biquad f2(Biquad::band_pass, 1100.0 + 300.0 * dice.unit(), 5.0);
-        Biquad f3(Biquad::band_pass, 2500.0 + 300.0 * dice.unit(), 6.0);
+    for (int v = 0; v < 22; ++v) {
+        double start = 0.18 * dice.unit(), length = 0.55 + 0.4 * dice.unit();
+        double pitch = 120.0 + 300.0 * dice.unit();
+        double vibrato = 5.0 + 2.0 * dice.unit();
+        double shift = 0.9 + 0.2 * dice.unit();  // each throat a little different
+        Biquad f1(Biquad::band_pass, 480.0, 5.0), f2(Biquad::band_pass, 1900.0, 7.0);
+        Biquad f3(Biquad::band_pass, 2700.0, 8.0);
         Buffer voice(length);
         double phase = dice.unit();
         for (int i = 0; i < voice.size(); ++i) {
             double t = double(i) / SAMPLE_RATE;
             double u = t / length;
-            // "hey-ay": up a little, then falling away, with a wobble of excitement.
-            double f = pitch * (1.0 + 0.25 * std::sin(M_PI * std::min(1.0, u * 1.6))) *
-                       (1.0 + 0.02 * std::sin(2.0 * M_PI * 6.0 * t));
+            if (i % 32 == 0) {
+                double vowel = std::min(1.0, u * 2.5);
+                f1.tune(shift * (300.0 + 480.0 * vowel), 5.0);
+                f2.tune(shift * (2200.0 - 950.0 * vowel), 7.0);
+            }
+            // Up with the shout, a wavering hold, down as the breath runs out.
+            double contour = 0.8 + 0.3 * std::min(1.0, u * 6.0) - 0.2 * std::max(0.0, u - 0.6);
+            double f = pitch * contour * (1.0 + 0.03 * std::sin(2.0 * M_PI * vibrato * t));
             phase += f / SAMPLE_RATE;
             phase -= std::floor(phase);
-            double source = 2.0 * phase - 1.0 + 0.3 * dice.signed_unit();
-            double envelope = std::min(1.0, t / 0.04) * std::min(1.0, (length - t) / 0.25);
+            double source = 2.0 * phase - 1.0 + 0.05 * dice.signed_unit();
+            double envelope = std::min(1.0, t / 0.05) * std::min(1.0, (length - t) / 0.3);
             voice.samples[i] =
-                (f1.run(source) + 0.7 * f2.run(source) + 0.3 * f3.run(source)) * envelope;
+                (f1.run(source) + 0.8 * f2.run(source) + 0.25 * f3.run(source)) * envelope;
         }
-        out.mix_in(voice, start, 0.8 + 0.4 * dice.unit());
+        out.mix_in(voice, start, 0.7 + 0.5 * dice.unit());
     }
-    Biquad breath(Biquad::band_pass, 1800.0, 0.8);
+    Biquad breath(Biquad::band_pass, 1500.0, 0.7);
     for (int i = 0; i < out.size(); ++i) {
         double t = double(i) / SAMPLE_RATE;
-        double envelope = std::min(1.0, t / 0.08) * std::exp(-std::max(0.0, t - 0.5) / 0.25);
-        out.samples[i] += 0.25 * breath.run(dice.signed_unit()) * envelope;
+        double envelope = std::min(1.0, t / 0.1) * std::exp(-std::max(0.0, t - 0.6) / 0.2);
+        out.samples[i] += 0.08 * breath.run(dice.signed_unit()) * envelope;
     }
+    low_pass(out, 5000.0);  // soften the buzz
     return out;
 }
 
