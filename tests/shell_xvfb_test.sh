@@ -24,7 +24,7 @@ expect() { # description, then a command that must succeed
         passed=$((passed + 1))
     else
         failed=$((failed + 1))
-        echo "FAIL: $what"
+        echo "FAIL: $what (after ${SECONDS}s)"
         echo "  standard output:" && sed 's/^/    /' "$work/out" 2>/dev/null | head -20
         echo "  standard error:" && sed 's/^/    /' "$work/err" 2>/dev/null | head -20
     fi
@@ -74,10 +74,17 @@ start_game
 expect "the window titled Zandreth appears" find_window
 expect "the window is 320x240" \
     bash -c "timeout -k 1 5 xdotool getwindowgeometry '$window' | grep -q 'Geometry: 320x240'"
-timeout -k 1 10 xdotool windowfocus --sync "$window" 2>/dev/null
-sleep 0.3
-timeout -k 1 5 xdotool key Escape
-timeout -k 1 5 xdotool keyup Escape
+# A key sent while the window is still settling can be lost: focus and press again, a few times
+# at most, until the game has gone.
+for _ in $(seq 5); do
+    timeout -k 1 10 xdotool windowfocus --sync "$window" 2>/dev/null
+    timeout -k 1 5 xdotool key Escape 2>/dev/null
+    timeout -k 1 5 xdotool keyup Escape 2>/dev/null
+    for _ in $(seq 20); do
+        kill -0 "$game_pid" 2>/dev/null || break 2
+        sleep 0.1
+    done
+done
 finish_game
 expect "Escape ends the game with status 0 (got $status)" [ "$status" = 0 ]
 expect "the start-up report was printed" grep -qxF "0 joysticks found" "$work/out"
