@@ -160,13 +160,27 @@ TEST_F(ControlsTest, HeldControlsMoveByTheirRateAndRestartTheirClock) {
     EXPECT_FLOAT_EQ(tank.angle, 304);
 }
 
-TEST_F(ControlsTest, AimLeftAndPowerDownHeldAlone) {
-    tank.on_key_down(SDLK_s);
-    tank.on_key_down(SDLK_a);
-    advance_test_clock(1000);
-    tank.apply_held_controls();
-    EXPECT_FLOAT_EQ(tank.power, 18);
-    EXPECT_FLOAT_EQ(tank.angle, 230);
+// Each held control alone, applied by a frame, moves by its rate and ends the autopilot.
+TEST_F(ControlsTest, EachHeldControlAloneTakesTheTankBack) {
+    struct Case {
+        int code;
+        float power, angle;
+    };
+    const Case cases[] = {
+        {SDLK_w, 42, 270}, {SDLK_s, 18, 270}, {SDLK_a, 30, 230}, {SDLK_d, 30, 310}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        tank.power = 30;
+        tank.angle = 270;
+        tank.autopilot = 1;
+        tank.on_key_down(c.code);
+        advance_test_clock(1000);
+        tank.apply_held_controls();
+        tank.on_key_up(c.code);  // at once: no top-up
+        EXPECT_FLOAT_EQ(tank.power, c.power);
+        EXPECT_FLOAT_EQ(tank.angle, c.angle);
+        EXPECT_EQ(tank.autopilot, 0);
+    }
 }
 
 TEST_F(ControlsTest, BothPowerKeysHeldCancelUntilOneIsLetGo) {
