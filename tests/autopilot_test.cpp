@@ -341,7 +341,11 @@ void expect_wait_after_repeat(Tank& me, void (Tank::*strategy)(), int kind, Uint
     (me.*strategy)();
     ASSERT_EQ(me.projectiles[0].kind, kind);
     EXPECT_EQ(me.last_shot_time, NOW + wait - 1251);
-    advance_test_clock(wait - 1);
+    // The stamp lies ahead of the clock now: a negative difference, no shot.
+    advance_test_clock(500);
+    (me.*strategy)();
+    EXPECT_EQ(active_slots(me), 1);
+    advance_test_clock(wait - 501);
     (me.*strategy)();
     EXPECT_EQ(active_slots(me), 1);
     advance_test_clock(1);
