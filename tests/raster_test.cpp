@@ -143,6 +143,21 @@ TEST_F(Raster, ThreeBytePixelsAreStoredLowByteFirstWithoutConversion) {
     EXPECT_EQ(get_pixel(s, 0, 3), 0x00D25A);
 }
 
+TEST_F(Raster, ADepthOtherThanOneToFourBytesReadsAsZeroAndIgnoresWrites) {
+    SDL_Surface* s = surface(4, 4, 4);
+    put_pixel(s, 0, 0, 0x0CDC14);
+    const Uint8 saved = s->format->BytesPerPixel;
+    for (Uint8 odd_depth : {Uint8{0}, Uint8{5}}) {
+        s->format->BytesPerPixel = odd_depth;
+        EXPECT_EQ(get_pixel(s, 0, 0), 0) << int{odd_depth};
+        put_pixel(s, 0, 0, 0x654321);
+        put_pixel(s, 1, 1, 0x654321);
+    }
+    s->format->BytesPerPixel = saved;
+    EXPECT_EQ(painted(s), (std::set<Pixel>{{0, 0}}));
+    EXPECT_EQ(get_pixel(s, 0, 0), 0x0CDC14);
+}
+
 TEST_F(Raster, EachAccessLocksAndUnlocksOnceAndOutsideAccessesDoNotLock) {
     SDL_Surface* s = surface(8, 8);
     put_pixel(s, 2, 2, 7);

@@ -9,7 +9,7 @@
 static const int FIELD_WIDTH = 320;
 static const int FIELD_HEIGHT = 240;
 
-// The ground never rises above row 20, leaving room for the labels and the flight of shells.
+// The ground never rises above row 20.
 static const int HIGHEST_GROUND = 220;
 
 void generate_terrain_layer(int colour) {
