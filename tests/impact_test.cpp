@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 
 #include "playfield/impact.h"
@@ -334,6 +335,7 @@ TEST_F(StampTest, ImpactsFarOffThePlayfieldStampNothing) {
     blast(-1, 1, 65586, 100, -1);
     blast(-1, 1, 50, 65636, -1);
     blast(-1, 1, -65486, 100, -1);
+    blast(-1, 1, INT_MIN, INT_MAX, -1);  // what rounding gives a shot far out of range
     drop_dirt(1, 400, 100);
     EXPECT_EQ(changed_pixels(), 0);
 }

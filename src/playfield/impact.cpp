@@ -36,11 +36,12 @@ static float splash_damage(int kind, float distance) {
 
 // Copies the whole picture onto the Playfield centred on (x, y); its colour key keeps the
 // ground beneath, black cuts it away, any other colour adds ground. A picture that would not
-// touch the Playfield at all is skipped, so a far-off impact never overflows the blit corner.
+// touch the Playfield at all is skipped, so a far-off impact never overflows the blit corner
+// (rounded coordinates may be as large as the int range).
 static void stamp(SDL_Surface* picture, int x, int y) {
     if (!picture || !Playfield) return;
-    const int left = x - picture->w / 2;
-    const int top = y - picture->h / 2;
+    const long long left = static_cast<long long>(x) - picture->w / 2;
+    const long long top = static_cast<long long>(y) - picture->h / 2;
     if (left >= Playfield->w || top >= Playfield->h || left + picture->w <= 0 ||
         top + picture->h <= 0)
         return;
