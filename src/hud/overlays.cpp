@@ -111,14 +111,7 @@ void draw_winner_halo(SDL_Surface* surface, float cx, float cy, int radius, Uint
         const int a = round_half_up(k + angle);
         const float dx = rotate_x(r, 0, static_cast<float>(a));
         const float dy = rotate_y(r, 0, static_cast<float>(a));
-        put_pixel(surface, round_half_up(cx + dx), round_half_up(cy + dy), c);
-        put_pixel(surface, round_half_up(cx - dx), round_half_up(cy - dy), c);
-        put_pixel(surface, round_half_up(cx + dy), round_half_up(cy - dx), c);
-        put_pixel(surface, round_half_up(cx - dy), round_half_up(cy + dx), c);
-        put_pixel(surface, round_half_up(cx + dy), round_half_up(cy + dx), c);
-        put_pixel(surface, round_half_up(cx - dy), round_half_up(cy - dx), c);
-        put_pixel(surface, round_half_up(cx + dx), round_half_up(cy - dy), c);
-        put_pixel(surface, round_half_up(cx - dx), round_half_up(cy + dy), c);
+        put_eight_way(surface, cx, cy, dx, dy, c);
     }
     // The turn is paced by the clocks of the two farthest star layers.
     const Uint32 now = game_ticks();

@@ -121,20 +121,22 @@ static float ring_step(int radius) {
     return 0.1f;
 }
 
+void put_eight_way(SDL_Surface* surface, float cx, float cy, float dx, float dy, int colour) {
+    put_pixel(surface, round_half_up(cx + dx), round_half_up(cy + dy), colour);
+    put_pixel(surface, round_half_up(cx - dx), round_half_up(cy - dy), colour);
+    put_pixel(surface, round_half_up(cx + dy), round_half_up(cy - dx), colour);
+    put_pixel(surface, round_half_up(cx - dy), round_half_up(cy + dx), colour);
+    put_pixel(surface, round_half_up(cx + dy), round_half_up(cy + dx), colour);
+    put_pixel(surface, round_half_up(cx - dy), round_half_up(cy - dx), colour);
+    put_pixel(surface, round_half_up(cx + dx), round_half_up(cy - dy), colour);
+    put_pixel(surface, round_half_up(cx - dx), round_half_up(cy + dy), colour);
+}
+
 void draw_ring(SDL_Surface* surface, float cx, float cy, int radius, int colour) {
     const float step = ring_step(radius);
+    const float r = static_cast<float>(radius);
     // One octant, mirrored eight ways. The angle is summed in single precision, which decides
     // how many points a ring gets (151 steps of 0.3 degrees, not 150).
-    for (float theta = 0; theta < 45; theta += step) {
-        const double x = rotate_x(static_cast<float>(radius), 0, theta);
-        const double y = rotate_y(static_cast<float>(radius), 0, theta);
-        put_pixel(surface, truncate_half_up(cx + x), truncate_half_up(cy + y), colour);
-        put_pixel(surface, truncate_half_up(cx - x), truncate_half_up(cy - y), colour);
-        put_pixel(surface, truncate_half_up(cx + y), truncate_half_up(cy - x), colour);
-        put_pixel(surface, truncate_half_up(cx - y), truncate_half_up(cy + x), colour);
-        put_pixel(surface, truncate_half_up(cx + y), truncate_half_up(cy + x), colour);
-        put_pixel(surface, truncate_half_up(cx - y), truncate_half_up(cy - x), colour);
-        put_pixel(surface, truncate_half_up(cx + x), truncate_half_up(cy - y), colour);
-        put_pixel(surface, truncate_half_up(cx - x), truncate_half_up(cy + y), colour);
-    }
+    for (float theta = 0; theta < 45; theta += step)
+        put_eight_way(surface, cx, cy, rotate_x(r, 0, theta), rotate_y(r, 0, theta), colour);
 }

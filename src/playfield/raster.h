@@ -24,5 +24,9 @@ float rotate_y(float a, float b, float angle);
 // Plots the trunc(|AB|) pixels from B towards A; A itself is never plotted.
 void draw_line(double xa, double ya, double xb, double yb, int colour, SDL_Surface* surface);
 
+// The offset (dx, dy) mirrored eight ways around (cx, cy): the four quarter turns of it and of
+// its mirror image, each sum rounded with round_half_up.
+void put_eight_way(SDL_Surface* surface, float cx, float cy, float dx, float dy, int colour);
+
 // An outline of the given radius by eight-way symmetry over one octant.
 void draw_ring(SDL_Surface* surface, float cx, float cy, int radius, int colour);
