@@ -84,14 +84,6 @@ class FlightTest : public GameTest {
             for (int x = 0; x < 320; ++x) put_pixel(Playfield, x, y, y >= row ? GROUND : 0);
     }
 
-    static Tank& place_tank(int i, float x, float y) {
-        Tank& tank = tanks[i];
-        tank.x = x;
-        tank.y = y;
-        tank.alive = true;
-        return tank;
-    }
-
     static int active_sparks() {
         int count = 0;
         for (const Tank& tank : tanks)

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "playfield/raster.h"
@@ -38,13 +39,7 @@ class FrameTest : public GameTest {
     }
 
     // Tank i alive and standing on the bottom edge at column x.
-    static void stand(int i, float x, float health = 20) {
-        Tank& tank = tanks[i];
-        tank.alive = true;
-        tank.health = health;
-        tank.x = x;
-        tank.y = 236;
-    }
+    static void stand(int i, float x, float health = 20) { place_tank(i, x, 236, health); }
 
     static int alive_count() {
         int alive = 0;
@@ -240,26 +235,23 @@ class MatchEndTest : public FrameTest {
     void SetUp() override {
         FrameTest::SetUp();
         // Frame i of the winner screen filled with its own grey, to see which band shows.
-        real_win_screen = win_screen_picture;
-        win_screen_picture =
-            SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 2400, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
+        SDL_Surface* bands = make_picture(320, 2400);
         for (int i = 0; i < TANK_COUNT; ++i) {
             SDL_Rect band = {0, static_cast<Sint16>(240 * i), 320, 240};
-            SDL_FillRect(win_screen_picture, &band, band_grey(i));
+            SDL_FillRect(bands, &band, band_grey(i));
         }
-        SDL_SetColorKey(win_screen_picture, SDL_SRCCOLORKEY, 0);
+        win_screen = std::make_unique<PictureSwap>(win_screen_picture, bands);
         rounds_left = 0;
         intermission_ready = true;
         intermission_start = now();
     }
     void TearDown() override {
-        SDL_FreeSurface(win_screen_picture);
-        win_screen_picture = real_win_screen;
+        win_screen.reset();
         FrameTest::TearDown();
     }
     static Uint32 band_grey(int i) { return 0x101010u * static_cast<Uint32>(i + 1); }
 
-    SDL_Surface* real_win_screen = nullptr;
+    std::unique_ptr<PictureSwap> win_screen;
 };
 
 TEST_F(MatchEndTest, TwoTanksSharingTheBestCountAddOneRound) {

@@ -39,15 +39,6 @@ class ImpactTest : public GameTest {
         GameTest::TearDown();
     }
 
-    static Tank& place(int i, float x, float y, float health = 20) {
-        Tank& tank = tanks[i];
-        tank.x = x;
-        tank.y = y;
-        tank.health = health;
-        tank.alive = true;
-        return tank;
-    }
-
     static int total_credits() {
         int sum = 0;
         for (const Tank& tank : tanks) sum += tank.credits;
@@ -72,8 +63,8 @@ TEST_F(ImpactTest, BlastHurtsOnlyTanksStrictlyInsideItsRadius) {
     for (const RadiusCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.dx << "," << c.dy);
         park_all_tanks(100000);
-        place(0, 10, 200);
-        Tank& target = place(1, 100 + c.dx, 120 + c.dy);
+        place_tank(0, 10, 200);
+        Tank& target = place_tank(1, 100 + c.dx, 120 + c.dy);
         blast(0, c.kind, 100, 120, 2);
         if (c.damage == 0) {
             EXPECT_FLOAT_EQ(target.health, 20);
@@ -103,8 +94,8 @@ TEST_F(ImpactTest, BlastStampsTheCraterOfItsKindAtTheImpactPoint) {
 }
 
 TEST_F(ImpactTest, HeavyDirectHitDoesFullDamageButEarnsNoDistanceCredits) {
-    place(0, 10, 200);
-    Tank& target = place(1, 100, 120);
+    place_tank(0, 10, 200);
+    Tank& target = place_tank(1, 100, 120);
     blast(0, 9, 100, 120, 4);
     EXPECT_NEAR(target.health, 20 - 16.2, 1e-4);
     EXPECT_TRUE(target.alive);
@@ -117,7 +108,7 @@ TEST_F(ImpactTest, ShooterHurtingOnlyItselfEarnsNothingAndKeepsItsHitFlags) {
     for (const bool flag_before : {true, false}) {
         SCOPED_TRACE(flag_before);
         park_all_tanks(100000);
-        Tank& shooter = place(0, 100, 120);
+        Tank& shooter = place_tank(0, 100, 120);
         shooter.slot_hit[3] = flag_before;
         blast(0, 5, 102, 120, 3);
         EXPECT_NEAR(shooter.health, 20 - 0.5 * 16, 1e-4);
@@ -127,7 +118,7 @@ TEST_F(ImpactTest, ShooterHurtingOnlyItselfEarnsNothingAndKeepsItsHitFlags) {
 }
 
 TEST_F(ImpactTest, ShooterDestroyingItselfStillClearsTheSlotFlag) {
-    Tank& shooter = place(0, 100, 120, 2);
+    Tank& shooter = place_tank(0, 100, 120, 2);
     shooter.slot_hit[5] = true;
     blast(0, 9, 100, 120, 5);
     EXPECT_FALSE(shooter.alive);
@@ -136,9 +127,9 @@ TEST_F(ImpactTest, ShooterDestroyingItselfStillClearsTheSlotFlag) {
 }
 
 TEST_F(ImpactTest, ChainOfTwoKillsCreditsBothDistancesAndBothBonuses) {
-    place(0, 10, 200);
-    Tank& first = place(3, 100, 120, 2);
-    Tank& second = place(4, 110, 120, 10);
+    place_tank(0, 10, 200);
+    Tank& first = place_tank(3, 100, 120, 2);
+    Tank& second = place_tank(4, 110, 120, 10);
     blast(0, 9, 90, 120, 2);
 
     // Tank 3 was 10 px from the impact; tank 4, 20 px away, only the chain blast reached.
@@ -165,9 +156,9 @@ TEST_F(ImpactTest, ChainOfTwoKillsCreditsBothDistancesAndBothBonuses) {
 
 TEST_F(ImpactTest, TankDestroyedByAChainBlastIsSkippedByTheOuterLoop) {
     // Tank 2 sits inside the shell's radius, but tank 1's chain blast destroys it first.
-    place(0, 10, 200);
-    Tank& first = place(1, 100, 120, 1.5f);
-    Tank& second = place(2, 100, 134, 3);
+    place_tank(0, 10, 200);
+    Tank& first = place_tank(1, 100, 120, 1.5f);
+    Tank& second = place_tank(2, 100, 134, 3);
     queue_draws({16384, 0});  // tank 1's jolt: a hair to the right, not up
     blast(0, 9, 100, 120, 0);
     ASSERT_FALSE(first.alive);
@@ -180,8 +171,8 @@ TEST_F(ImpactTest, TankDestroyedByAChainBlastIsSkippedByTheOuterLoop) {
 }
 
 TEST_F(ImpactTest, DeadTankIsNeitherHurtNorCreditedButStillNearForShots) {
-    place(0, 10, 200);
-    Tank& wreck = place(1, 100, 120);
+    place_tank(0, 10, 200);
+    Tank& wreck = place_tank(1, 100, 120);
     wreck.alive = false;
     blast(0, 9, 100, 120, 2);
     drop_dirt(9, 100, 120);
@@ -199,7 +190,7 @@ TEST_F(ImpactTest, DeadTankIsNeitherHurtNorCreditedButStillNearForShots) {
 
 TEST_F(ImpactTest, NearAnyTankLooksAtEveryTankPosition) {
     EXPECT_FALSE(near_any_tank(150, 100));
-    place(9, 150, 96);
+    place_tank(9, 150, 96);
     EXPECT_TRUE(near_any_tank(150, 100));
     tanks[9].x = 153;
     tanks[9].y = 104;
@@ -210,7 +201,7 @@ TEST_F(ImpactTest, NearAnyTankLooksAtEveryTankPosition) {
 }
 
 TEST_F(ImpactTest, DirtBombDamagesWithoutCreditsAndItsChainBlastCreditsNobody) {
-    Tank& target = place(1, 103, 120);
+    Tank& target = place_tank(1, 103, 120);
     target.slot_hit[0] = true;
     drop_dirt(5, 100, 120);
     EXPECT_NEAR(target.health, 20 - 7.5, 1e-4);
@@ -218,9 +209,9 @@ TEST_F(ImpactTest, DirtBombDamagesWithoutCreditsAndItsChainBlastCreditsNobody) {
 
     // A second drop destroys it: its chain blast hurts tank 2 and pays nobody.
     park_all_tanks(100000);
-    Tank& weak = place(1, 103, 120, 5);
+    Tank& weak = place_tank(1, 103, 120, 5);
     weak.slot_hit[0] = true;
-    Tank& bystander = place(2, 112, 120);
+    Tank& bystander = place_tank(2, 112, 120);
     drop_dirt(5, 100, 120);
     ASSERT_FALSE(weak.alive);
     const float dx = 112.0f - static_cast<int>(weak.x);
@@ -242,7 +233,7 @@ TEST_F(ImpactTest, DirtDropHurtsOnlyInsideTheDirtRadiusOfItsKind) {
     for (const RadiusCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " at " << c.dx << "," << c.dy);
         park_all_tanks(100000);
-        Tank& target = place(1, 60 + c.dx, 80 + c.dy);
+        Tank& target = place_tank(1, 60 + c.dx, 80 + c.dy);
         queue_draws({16384, 0});  // a wreck's chain blast stays off the impact point
         drop_dirt(c.kind, 60, 80);
         EXPECT_NEAR(target.health, 20 - c.damage, 1e-4);
@@ -258,32 +249,22 @@ class StampTest : public ImpactTest {
     static constexpr int GROUND = 0x336699;
     static constexpr int RED = 0x0000FF;  // loaded layout
 
-    static SDL_Surface* make_picture(int w, int h) {
-        SDL_Surface* picture =
-            SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) put_pixel(picture, x, y, KEY);
-        SDL_SetColorKey(picture, SDL_SRCCOLORKEY, KEY);
-        return picture;
-    }
-
     void SetUp() override {
         ImpactTest::SetUp();
         // The Playfield as the game loads it: sky above row 100, ground from there down.
         SDL_FreeSurface(Playfield);
-        Playfield = make_picture(320, 240);
-        SDL_SetColorKey(Playfield, 0, 0);
+        Playfield = make_picture(320, 240, 0, -1);
         for (int y = 0; y < 240; ++y)
             for (int x = 0; x < 320; ++x) put_pixel(Playfield, x, y, y >= 100 ? GROUND : 0);
         // Crater: 5 x 5, a black 3 x 3 core, a red top-left corner, green elsewhere.
         SDL_FreeSurface(explosion_pictures[0]);
-        explosion_pictures[0] = make_picture(5, 5);
+        explosion_pictures[0] = make_picture(5, 5, KEY, KEY);
         for (int y = 1; y <= 3; ++y)
             for (int x = 1; x <= 3; ++x) put_pixel(explosion_pictures[0], x, y, 0);
         put_pixel(explosion_pictures[0], 0, 0, RED);
         // Dirt: 4 x 2 of even size, one red pixel at its top-left corner.
         SDL_FreeSurface(dirt_pictures[0]);
-        dirt_pictures[0] = make_picture(4, 2);
+        dirt_pictures[0] = make_picture(4, 2, KEY, KEY);
         put_pixel(dirt_pictures[0], 0, 0, RED);
     }
 
@@ -341,7 +322,7 @@ TEST_F(StampTest, ImpactsFarOffThePlayfieldStampNothing) {
 }
 
 TEST_F(StampTest, ImpactBelowTheFieldStillHurtsTanksInRange) {
-    Tank& target = place(1, 100, 238);
+    Tank& target = place_tank(1, 100, 238);
     blast(-1, 1, 100, 243, -1);
     EXPECT_NEAR(target.health, 20 - 0.1 * 13, 1e-4);
     EXPECT_EQ(changed_pixels(), 0);

@@ -13,25 +13,11 @@
 #include "tank/tank.h"
 
 // Ten autopilots left alone for a whole match, on a driven clock: the game plays itself.
-class MatchTest : public GameTest {
+class MatchTest : public WorldTest {
   protected:
     void SetUp() override {
-        GameTest::SetUp();
-        SDL_FreeSurface(Playfield);
-        Playfield = nullptr;
-        ASSERT_TRUE(load_pictures());
-        // The same start as the program's: tanks reset, in play, none a survivor.
-        std::memset(spawn_slots, 0, sizeof spawn_slots);
-        setup_tanks();
-        for (Tank& tank : tanks) {
-            tank.spawn();
-            tank.survived_last_round = false;
-        }
-        for (Uint32& clock : scroll_clocks) clock = game_ticks();
-    }
-    void TearDown() override {
-        free_pictures();
-        GameTest::TearDown();
+        WorldTest::SetUp();
+        start_tanks_like_the_game();
     }
 
     static int total_wins() {

@@ -12,34 +12,9 @@
 
 namespace {
 
-// A picture laid out like a loaded PNG: red in the low byte, black transparent.
-SDL_Surface* make_loaded_picture(int w, int h) {
-    SDL_Surface* picture =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
-    std::memset(picture->pixels, 0, static_cast<size_t>(picture->pitch) * h);
-    SDL_SetColorKey(picture, SDL_SRCCOLORKEY, 0);
-    return picture;
-}
-
-// Puts a picture into one of the game's picture handles for the length of a test.
-class PictureSwap {
-  public:
-    PictureSwap(SDL_Surface*& slot, SDL_Surface* picture) : slot_(slot), saved_(slot) {
-        slot_ = picture;
-    }
-    ~PictureSwap() {
-        SDL_FreeSurface(slot_);
-        slot_ = saved_;
-    }
-
-  private:
-    SDL_Surface*& slot_;
-    SDL_Surface* saved_;
-};
-
 // A digit strip whose cell n is filled solid with red n + 1, so a drawn cell names its digit.
 SDL_Surface* make_coded_strip() {
-    SDL_Surface* strip = make_loaded_picture(70, 10);
+    SDL_Surface* strip = make_picture(70, 10);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 70; ++x) put_pixel(strip, x, y, x / 7 + 1);
     return strip;
@@ -146,7 +121,7 @@ TEST_F(NumbersTest, EveryTankIsLabelledIntoThePlayfieldAliveOrNot) {
 
 TEST_F(NumbersTest, WinMarkersStackUpwardWithOneEmptyRowBetween) {
     // 7 wide, 10 high, solid.
-    SDL_Surface* marker = make_loaded_picture(7, 10);
+    SDL_Surface* marker = make_picture(7, 10);
     SDL_FillRect(marker, nullptr, 0x123456);
     PictureSwap win(win_picture, marker);
     tanks[0].x = 50.7f;  // left = trunc(47.2) + 1 = 48

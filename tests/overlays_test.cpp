@@ -13,31 +13,6 @@
 
 namespace {
 
-// A picture laid out like a loaded PNG: red in the low byte, black transparent.
-SDL_Surface* make_loaded_picture(int w, int h) {
-    SDL_Surface* picture =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
-    std::memset(picture->pixels, 0, static_cast<size_t>(picture->pitch) * h);
-    SDL_SetColorKey(picture, SDL_SRCCOLORKEY, 0);
-    return picture;
-}
-
-// Puts a picture into one of the game's picture handles for the length of a test.
-class PictureSwap {
-  public:
-    PictureSwap(SDL_Surface*& slot, SDL_Surface* picture) : slot_(slot), saved_(slot) {
-        slot_ = picture;
-    }
-    ~PictureSwap() {
-        SDL_FreeSurface(slot_);
-        slot_ = saved_;
-    }
-
-  private:
-    SDL_Surface*& slot_;
-    SDL_Surface* saved_;
-};
-
 // Where a Screen pixel came from in a coded picture (see make_coded_picture).
 struct Source {
     int id, column, row;  // id -1: an empty pixel
@@ -55,7 +30,7 @@ const Source EMPTY = {-1, 0, 0};
 // Every pixel names its picture, column (below 2048) and row (below 255): red holds the low
 // byte of the column, green the picture id and the column's high bits, blue the row plus one.
 SDL_Surface* make_coded_picture(int w, int h, int id) {
-    SDL_Surface* picture = make_loaded_picture(w, h);
+    SDL_Surface* picture = make_picture(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             put_pixel(picture, x, y, (x & 0xFF) | (id * 8 + (x >> 8) + 1) << 8 | (y + 1) << 16);

@@ -65,26 +65,16 @@ void push_key(SDLKey key, bool down) {
 
 }  // namespace
 
-class ReplayTest : public GameTest {
+class ReplayTest : public WorldTest {
   protected:
     void SetUp() override {
-        GameTest::SetUp();
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-        SDL_FreeSurface(Playfield);
-        Playfield = nullptr;
-        ASSERT_TRUE(load_pictures());
+        WorldTest::SetUp();
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);  // for the event queue
         std::srand(424242);
-        std::memset(spawn_slots, 0, sizeof spawn_slots);
-        setup_tanks();
-        for (Tank& tank : tanks) {
-            tank.spawn();
-            tank.survived_last_round = false;
-        }
-        for (Uint32& clock : scroll_clocks) clock = game_ticks();
+        start_tanks_like_the_game();
     }
     void TearDown() override {
-        free_pictures();
-        GameTest::TearDown();
+        WorldTest::TearDown();
         SDL_Quit();
     }
 };

@@ -7,6 +7,7 @@
 #include "shell/assets.h"
 #include "shell/clock.h"
 #include "shell/game_state.h"
+#include "shell/input.h"
 #include "shell/random.h"
 #include "shell/sound.h"
 #include "tank/tank.h"
@@ -22,6 +23,25 @@ SDL_Surface* make_surface(int w, int h, int bytes_per_pixel) {
         SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, bytes_per_pixel * 8, r, g, b, 0);
     if (surface) std::memset(surface->pixels, 0, static_cast<size_t>(surface->pitch) * h);
     return surface;
+}
+
+SDL_Surface* make_picture(int w, int h, int fill, int key) {
+    SDL_Surface* picture =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) put_pixel(picture, x, y, fill);
+    if (key >= 0) SDL_SetColorKey(picture, SDL_SRCCOLORKEY, static_cast<Uint32>(key));
+    return picture;
+}
+
+PictureSwap::PictureSwap(SDL_Surface*& handle, SDL_Surface* picture)
+    : handle_(handle), saved_(handle) {
+    handle_ = picture;
+}
+
+PictureSwap::~PictureSwap() {
+    SDL_FreeSurface(handle_);
+    handle_ = saved_;
 }
 
 int count_nonzero_pixels(SDL_Surface* surface) {
@@ -66,6 +86,15 @@ void park_all_tanks(Uint32 now) {
     }
 }
 
+Tank& place_tank(int i, float x, float y, float health) {
+    Tank& tank = tanks[i];
+    tank.x = x;
+    tank.y = y;
+    tank.health = health;
+    tank.alive = true;
+    return tank;
+}
+
 void GameTest::SetUp() {
     set_test_clock(100000);
     std::srand(1);
@@ -84,4 +113,26 @@ void GameTest::TearDown() {
     Screen = nullptr;
     Playfield = nullptr;
     use_real_clock();
+}
+
+void start_tanks_like_the_game() {
+    std::memset(spawn_slots, 0, sizeof spawn_slots);
+    setup_tanks();
+    for (Tank& tank : tanks) {
+        tank.spawn();
+        tank.survived_last_round = false;
+    }
+    for (Uint32& clock : scroll_clocks) clock = game_ticks();
+}
+
+void WorldTest::SetUp() {
+    GameTest::SetUp();
+    SDL_FreeSurface(Playfield);
+    Playfield = nullptr;
+    ASSERT_TRUE(load_pictures());
+}
+
+void WorldTest::TearDown() {
+    free_pictures();
+    GameTest::TearDown();
 }

@@ -2,11 +2,29 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "tank/tank.h"
+
 // Small helpers that most tests share.
 
 // A blank surface of w x h pixels and 1..4 bytes per pixel. Three bytes give the Screen's
 // layout (red in the high byte); every pixel starts 0.
 SDL_Surface* make_surface(int w, int h, int bytes_per_pixel = 3);
+
+// A picture laid out as SDL_image loads a PNG (3 bytes, red in the low byte), every pixel
+// `fill`, with the colour key `key` (none when negative).
+SDL_Surface* make_picture(int w, int h, int fill = 0, int key = 0);
+
+// Puts a picture into one of the game's picture handles for the length of a test, then frees
+// it and puts the old one back.
+class PictureSwap {
+  public:
+    PictureSwap(SDL_Surface*& handle, SDL_Surface* picture);
+    ~PictureSwap();
+
+  private:
+    SDL_Surface*& handle_;
+    SDL_Surface* saved_;
+};
 
 // Counts the pixels of a surface that are not 0.
 int count_nonzero_pixels(SDL_Surface* surface);
@@ -15,10 +33,25 @@ int count_nonzero_pixels(SDL_Surface* surface);
 // no shots, sparks, hit flags or autopilot, state 2, all clocks at `now`.
 void park_all_tanks(Uint32 now);
 
+// Tank i alive at (x, y) with the given health.
+Tank& place_tank(int i, float x, float y, float health = 20);
+
 // The usual test world: the clock driven at 100000 ms, srand(1), no queued draws, fresh
 // game state, sound off with no requests counted, a blank 320x240 Screen and Playfield,
 // and every tank parked. TearDown frees the two surfaces and hands the clock back.
 class GameTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// The program's own start: spawn columns cleared, every tank reset with its keys and put into
+// play, none a survivor, the sky clocks at now.
+void start_tanks_like_the_game();
+
+// GameTest with the game's own pictures of ./pics/ loaded; the Playfield is the background
+// picture.
+class WorldTest : public GameTest {
   protected:
     void SetUp() override;
     void TearDown() override;
