@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDRETH_TESTS=OFF \
+cmake -S . -B build/play -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANDRETH_TESTS=OFF \
     -DZANDRETH_BENCHMARKS=OFF >/dev/null
-cmake --build build/release --target zandreth -j "$(nproc)"
-exec build/release/zandreth
+cmake --build build/play --target zandreth -j "$(nproc)"
+exec build/play/zandreth

@@ -12,7 +12,7 @@ for config in release sanitize; do
     [ "$config" = sanitize ] && sanitize=ON
     echo "== $config build"
     cmake -S . -B "build/$config" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DZANDRETH_SANITIZE="$sanitize" >/dev/null
+        -DZANDRETH_SANITIZE="$sanitize" -DZANDRETH_TESTS=ON -DZANDRETH_BENCHMARKS=ON >/dev/null
     cmake --build "build/$config" -j "$jobs"
     echo "== $config tests"
     ctest --test-dir "build/$config" --output-on-failure -j "$jobs"
