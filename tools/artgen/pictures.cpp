@@ -235,7 +235,9 @@ void laurel(Image& image, int x, int bottom, int height, int side, Rgb leaf, Rgb
     image.set(x, bottom - height - 1, leaf);  // the tip
 }
 
-// One 320x240 frame of the winner screen for tank `index`, in that tank's colour.
+// One 320x240 frame of the winner screen for tank `index`, in that tank's colour. The game
+// draws it over the rounds-left plaque, then lays the two bobbing text bands across rows
+// 22..56 and 82..116, so the words keep to the rows between and below them.
 void winner_frame(Image& image, int top, int index) {
     Dice dice(1000 + index);
     const Rgb base = tank_screen_colour(index);
@@ -244,37 +246,57 @@ void winner_frame(Image& image, int top, int index) {
     const Rgb deep = scaled(bright, 0.45);
     Image frame(320, 240);
 
-    // The headline: TANK [n] WINS WITH [w] VICTORIES, numbers written by the game.
-    TextStyle line{light, bright, 1, true, deep};
-    draw_text(frame, 109 - 6 - text_width("TANK", line), 14, "TANK", line);
-    draw_text(frame, 123, 14, "WINS WITH", line);
+    // The headline: TANK [n] WINS WITH [w] VICTORIES, numbers written by the game. Short
+    // letters without a shadow end above the plaque's own lettering and number (row 21 on).
+    TextStyle line{light, bright, 1, false, Rgb{}};
+    draw_text(frame, 109 - 7 - text_width("TANK", line), 14, "TANK", line);
+    draw_text(frame, 122, 14, "WINS WITH", line);
     draw_text(frame, 202, 14, "VICTORIES", line);
     slot_frame(frame, 106, 11, 13, 16, bright);
-    slot_frame(frame, 179, 11, 20, 16, bright);
-    slot_frame(frame, 72, 7, 192, 24, deep);
-    frame.fill_rect(74, 31, 190, 1, deep);  // a shadow under the plaque
+    slot_frame(frame, 179, 11, 18, 16, bright);  // ends left of the plaque's number at x 198
+    // A box around the line, open at the bottom where the plaque (x 107..227) shows through.
+    frame.fill_rect(72, 7, 192, 1, deep);
+    for (int x : {72, 263}) frame.fill_rect(x, 7, 1, 24, deep);
+    for (int x : {72, 229}) {
+        frame.fill_rect(x, 30, 35, 1, deep);
+        frame.fill_rect(x + 2, 31, 34, 1, scaled(deep, 0.6));  // its shadow
+    }
 
-    // The title between two laurel branches.
+    // The title between two laurel branches, in the rows the bands leave free (57..81).
     TextStyle title{light, bright, 3, false, deep};
     const std::string champion = "CHAMPION";
-    int title_x = (320 - text_width(champion, title)) / 2;
-    draw_text(frame, title_x, 40, champion, title);
-    laurel(frame, title_x - 8, 64, 26, -1, bright, deep);
-    laurel(frame, title_x + text_width(champion, title) + 8, 64, 26, 1, bright, deep);
+    const int title_w = text_width(champion, title);
+    const int title_x = (320 - title_w) / 2, title_y = 58;
+    draw_text(frame, title_x, title_y, champion, title);
+    laurel(frame, title_x - 8, 81, 22, -1, bright, deep);
+    laurel(frame, title_x + title_w + 8, 81, 22, 1, bright, deep);
 
-    TextStyle hint{light, bright, 1, false, Rgb{}};
+    // The invitation below the lower band, above the ground.
+    TextStyle hint{light, bright, 1, true, deep};
     const std::string press = "PRESS FIRE FOR A NEW MATCH";
-    draw_text(frame, (320 - text_width(press, hint)) / 2, 74, press, hint);
+    const int press_x = (320 - text_width(press, hint)) / 2, press_y = 124;
+    draw_text(frame, press_x, press_y, press, hint);
 
-    // Fireworks in the corners of the sky and confetti drifting between them.
-    firework(frame, 34, 46, bright, light, dice);
-    firework(frame, 286, 42, bright, light, dice);
-    firework(frame, 52, 104, bright, light, dice);
-    firework(frame, 268, 100, bright, light, dice);
-    for (int n = 0; n < 90; ++n) {
-        int x = dice.between(0, 319), y = dice.between(34, 140);
+    // Fireworks beside the title and the invitation, and confetti drifting around them but
+    // never on the words.
+    firework(frame, 38, 64, bright, light, dice);
+    firework(frame, 282, 64, bright, light, dice);
+    firework(frame, 52, 114, bright, light, dice);
+    firework(frame, 268, 114, bright, light, dice);
+    struct Box {
+        int left, top, right, bottom;
+    };
+    const Box words[] = {{68, 0, 268, 35},
+                         {title_x - 20, title_y - 3, title_x + title_w + 20, title_y + 26},
+                         {press_x - 4, press_y - 3, press_x + text_width(press, hint) + 4,
+                          press_y + text_height(hint) + 3}};
+    for (int n = 0; n < 80; ++n) {
+        int x = dice.between(0, 318), y = dice.between(34, 146);
         if (frame.get(x, y) != BLACK || frame.get(x + 1, y) != BLACK) continue;
-        if (x > 70 && x < 250 && y < 84) continue;  // keep the words readable
+        bool on_words = false;
+        for (const Box& b : words)
+            on_words |= x + 1 >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
+        if (on_words) continue;
         Rgb colour = dice.unit() < 0.5 ? light : bright;
         frame.set(x, y, colour);
         if (dice.unit() < 0.5) frame.set(x + 1, y, scaled(colour, 0.7));
