@@ -41,6 +41,7 @@ static void print_match_report() {
         tank.clear_credits();
     }
     std::printf("\n");
+    std::fflush(stdout);  // the tallies show at once, also in a console log
 }
 
 static void set_up_round() {

@@ -139,5 +139,6 @@ void play_random_cd_track() {
     print_track_list(stdout, *cd_drive);
     int t = pick_track(n);
     std::printf("  now playing track %d...\n", t);
+    std::fflush(stdout);  // the list shows at once, also in a console log
     if (SDL_CDStatus(cd_drive) > 0) SDL_CDPlayTracks(cd_drive, t, 0, 0, 0);
 }
