@@ -9,10 +9,6 @@
 #include "support/fixtures.h"
 #include "tank/tank.h"
 
-// One-pixel stamps, one colour per size row, so an impact shows where it went off and
-// whether it blasted or dropped dirt.
-static const int CRATER_MARK[3] = {0x000011, 0x000022, 0x000033};
-static const int DIRT_MARK[3] = {0x000044, 0x000055, 0x000066};
 static const int GROUND = 0xFFFFFF;
 static const int SIDE_EXIT_SOUND = 14;
 
@@ -26,12 +22,7 @@ class FlightTest : public GameTest {
 
     void SetUp() override {
         GameTest::SetUp();
-        for (int row = 0; row < 3; ++row) {
-            explosion_pictures[row] = make_surface(1, 1);
-            put_pixel(explosion_pictures[row], 0, 0, CRATER_MARK[row]);
-            dirt_pictures[row] = make_surface(1, 1);
-            put_pixel(dirt_pictures[row], 0, 0, DIRT_MARK[row]);
-        }
+        use_marker_stamps();  // an impact shows where it went off and what it was
         // A slot of a tank that stays parked carries the shot under test, with a shot picture
         // of a size each test picks instead of the artwork's.
         shot = &tanks[7].projectiles[2];
@@ -43,12 +34,7 @@ class FlightTest : public GameTest {
         shot->shot_image = loaded_shot_image;
         shot->clear();
         SDL_FreeSurface(shot_picture);
-        for (int row = 0; row < 3; ++row) {
-            SDL_FreeSurface(explosion_pictures[row]);
-            SDL_FreeSurface(dirt_pictures[row]);
-            explosion_pictures[row] = nullptr;
-            dirt_pictures[row] = nullptr;
-        }
+        free_marker_stamps();
         GameTest::TearDown();
     }
 

@@ -9,33 +9,14 @@
 #include "support/fixtures.h"
 #include "tank/tank.h"
 
-// Every crater and dirt stamp is a single pixel of its own colour, so each blast and drop
-// leaves a fingerprint of its size row exactly at its impact point.
-static const int CRATER_MARK[3] = {0x000011, 0x000022, 0x000033};
-static const int DIRT_MARK[3] = {0x000044, 0x000055, 0x000066};
-
-static SDL_Surface* make_mark(int colour) {
-    SDL_Surface* mark = make_surface(1, 1);
-    put_pixel(mark, 0, 0, colour);
-    return mark;
-}
-
 class ImpactTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        for (int row = 0; row < 3; ++row) {
-            explosion_pictures[row] = make_mark(CRATER_MARK[row]);
-            dirt_pictures[row] = make_mark(DIRT_MARK[row]);
-        }
+        use_marker_stamps();  // each blast and drop leaves its size's mark at its impact point
     }
     void TearDown() override {
-        for (int row = 0; row < 3; ++row) {
-            SDL_FreeSurface(explosion_pictures[row]);
-            SDL_FreeSurface(dirt_pictures[row]);
-            explosion_pictures[row] = nullptr;
-            dirt_pictures[row] = nullptr;
-        }
+        free_marker_stamps();
         GameTest::TearDown();
     }
 

@@ -44,6 +44,27 @@ PictureSwap::~PictureSwap() {
     handle_ = saved_;
 }
 
+const int CRATER_MARK[3] = {0x000011, 0x000022, 0x000033};
+const int DIRT_MARK[3] = {0x000044, 0x000055, 0x000066};
+
+void use_marker_stamps() {
+    for (int row = 0; row < 3; ++row) {
+        explosion_pictures[row] = make_surface(1, 1);
+        put_pixel(explosion_pictures[row], 0, 0, CRATER_MARK[row]);
+        dirt_pictures[row] = make_surface(1, 1);
+        put_pixel(dirt_pictures[row], 0, 0, DIRT_MARK[row]);
+    }
+}
+
+void free_marker_stamps() {
+    for (int row = 0; row < 3; ++row) {
+        SDL_FreeSurface(explosion_pictures[row]);
+        SDL_FreeSurface(dirt_pictures[row]);
+        explosion_pictures[row] = nullptr;
+        dirt_pictures[row] = nullptr;
+    }
+}
+
 int count_nonzero_pixels(SDL_Surface* surface) {
     int count = 0;
     for (int y = 0; y < surface->h; ++y)

@@ -26,6 +26,14 @@ class PictureSwap {
     SDL_Surface* saved_;
 };
 
+// The crater and dirt stamps replaced by one-pixel pictures, one colour per size row (light,
+// medium, heavy), so every blast and dirt drop leaves a fingerprint of its size at its impact
+// point. free_marker_stamps frees them and leaves the handles null.
+extern const int CRATER_MARK[3];
+extern const int DIRT_MARK[3];
+void use_marker_stamps();
+void free_marker_stamps();
+
 // Counts the pixels of a surface that are not 0.
 int count_nonzero_pixels(SDL_Surface* surface);
 
