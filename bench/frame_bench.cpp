@@ -3,11 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/assets.h"
-#include "shell/clock.h"
-#include "shell/frame.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
+#include "core/assets.h"
+#include "core/clock.h"
+#include "game/frame.h"
+#include "core/game_state.h"
+#include "game/input.h"
+#include "tank/key_sets.h"
 #include "tank/tank.h"
 
 // Whole frames of a round with the game's own pictures (run from the repo root): what one pass
@@ -23,7 +24,7 @@ bool start_round(Uint32 warm_up_ms) {
     reset_game_state();
     Screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
     if (!Screen || !load_pictures()) return false;
-    std::memset(spawn_slots, 0, sizeof spawn_slots);
+    std::memset(spawn_columns, 0, sizeof spawn_columns);
     setup_tanks();
     for (Tank& tank : tanks) tank.spawn();
     playing = true;

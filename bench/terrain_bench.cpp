@@ -5,8 +5,8 @@
 
 #include "playfield/raster.h"
 #include "playfield/terrain.h"
-#include "shell/assets.h"
-#include "shell/random.h"
+#include "core/assets.h"
+#include "core/random.h"
 
 // The settling pass runs once every frame over the whole Playfield. These measure it on the
 // ground of a real round: once with nothing loose (every frame of a quiet round), and once

@@ -2,12 +2,13 @@
 #include <cstring>
 
 #include "playfield/terrain.h"
-#include "shell/assets.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
-#include "shell/random.h"
+#include "core/assets.h"
+#include "core/clock.h"
+#include "core/game_state.h"
+#include "game/input.h"
+#include "core/random.h"
 #include "support/fixtures.h"
+#include "tank/key_sets.h"
 #include "tank/tank.h"
 
 // Ten computer players left alone on real hills: the whole chain of takeover, aiming, flight,
@@ -56,7 +57,7 @@ class AutopilotMatch : public GameTest {
     void set_up_round() {
         generate_terrain_layer(0x0CDC14);
         generate_terrain_layer(0x0CF06C);
-        std::memset(spawn_slots, 0, sizeof spawn_slots);
+        std::memset(spawn_columns, 0, sizeof spawn_columns);
         setup_tanks();
         for (Tank& tank : tanks) {
             if (tank.get_state() != 1) continue;

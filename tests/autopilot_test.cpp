@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "autopilot/autopilot_rules.h"
-#include "shell/clock.h"
-#include "shell/random.h"
+#include "core/clock.h"
+#include "core/random.h"
 #include "support/fixtures.h"
 #include "tank/tank.h"
 

@@ -1,11 +1,12 @@
 #include <cstring>
 
 #include "playfield/raster.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
-#include "shell/sound.h"
+#include "core/clock.h"
+#include "core/game_state.h"
+#include "game/input.h"
+#include "core/sound.h"
 #include "support/fixtures.h"
+#include "tank/key_sets.h"
 #include "tank/tank.h"
 
 // Tank 0 in play at (100, 100) with the first key set; every tank has its own key set.

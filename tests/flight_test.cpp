@@ -1,10 +1,10 @@
 #include <cmath>
 
 #include "playfield/raster.h"
-#include "shell/assets.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
-#include "shell/sound.h"
+#include "core/assets.h"
+#include "core/clock.h"
+#include "core/game_state.h"
+#include "core/sound.h"
 #include "shot/projectile.h"
 #include "support/fixtures.h"
 #include "tank/tank.h"

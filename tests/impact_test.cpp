@@ -1,11 +1,11 @@
 #include <climits>
 #include <cmath>
 
-#include "playfield/impact.h"
+#include "combat/impact.h"
 #include "playfield/raster.h"
-#include "shell/assets.h"
-#include "shell/random.h"
-#include "shell/sound.h"
+#include "core/assets.h"
+#include "core/random.h"
+#include "core/sound.h"
 #include "support/fixtures.h"
 #include "tank/tank.h"
 

@@ -2,11 +2,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/assets.h"
-#include "shell/clock.h"
-#include "shell/input.h"
-#include "shell/sound.h"
+#include "core/assets.h"
+#include "core/clock.h"
+#include "game/input.h"
+#include "core/sound.h"
 #include "support/fixtures.h"
+#include "tank/key_sets.h"
 #include "tank/tank.h"
 
 // Fake devices behind input's seams: two pretend joysticks whose stick and buttons the tests

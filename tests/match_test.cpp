@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "shell/assets.h"
-#include "shell/clock.h"
-#include "shell/frame.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
-#include "shell/sound.h"
+#include "core/assets.h"
+#include "core/clock.h"
+#include "game/frame.h"
+#include "core/game_state.h"
+#include "game/input.h"
+#include "core/sound.h"
 #include "support/fixtures.h"
 #include "tank/tank.h"
 

@@ -4,9 +4,9 @@
 
 #include "hud/numbers.h"
 #include "playfield/raster.h"
-#include "shell/assets.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
+#include "core/assets.h"
+#include "core/clock.h"
+#include "core/game_state.h"
 #include "support/fixtures.h"
 #include "tank/tank.h"
 

@@ -5,9 +5,9 @@
 
 #include "hud/overlays.h"
 #include "playfield/raster.h"
-#include "shell/assets.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
+#include "core/assets.h"
+#include "core/clock.h"
+#include "core/game_state.h"
 #include "support/fixtures.h"
 #include "tank/tank.h"
 
@@ -232,8 +232,8 @@ TEST_F(OverlaysTest, SkyDrawsTheNineLayersInOrderWithTheirRowsSpeedsAndBobbing) 
     // Four distinct pictures, each 700 x 4, so a band's top row is its centre row - 2.
     PictureSwap small(stars_small_picture, make_coded_picture(700, 4, 1));
     PictureSwap big(stars_big_picture, make_coded_picture(700, 4, 2));
-    PictureSwap text1(laufschrift1_picture, make_coded_picture(700, 4, 3));
-    PictureSwap text2(laufschrift2_picture, make_coded_picture(700, 4, 4));
+    PictureSwap text1(text_band1_picture, make_coded_picture(700, 4, 3));
+    PictureSwap text2(text_band2_picture, make_coded_picture(700, 4, 4));
     intermission_start = game_ticks();  // bob phase 0: sine bands at y, cosine bands 10 up
     for (Uint32& clock : scroll_clocks) clock = game_ticks() - 1000;
     draw_sky_layers();
@@ -263,8 +263,8 @@ TEST_F(OverlaysTest, SkyCentresOddBandsByTruncationAndSkipsMissingPictures) {
     PictureSwap small(stars_small_picture, nullptr);
     // Five rows: centred on row 20 the band starts at trunc(20 - 2.5) = 17.
     PictureSwap big(stars_big_picture, make_coded_picture(700, 5, 2));
-    PictureSwap text1(laufschrift1_picture, nullptr);
-    PictureSwap text2(laufschrift2_picture, nullptr);
+    PictureSwap text1(text_band1_picture, nullptr);
+    PictureSwap text2(text_band2_picture, nullptr);
     intermission_start = game_ticks();
     for (Uint32& clock : scroll_clocks) clock = game_ticks();
     draw_sky_layers();

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "playfield/raster.h"
-#include "shell/sound.h"
+#include "core/sound.h"
 #include "shot/projectile.h"
 #include "support/fixtures.h"
 #include "tank/tank.h"

@@ -2,11 +2,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/assets.h"
-#include "shell/clock.h"
-#include "shell/frame.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
+#include "core/assets.h"
+#include "core/clock.h"
+#include "game/frame.h"
+#include "core/game_state.h"
+#include "game/input.h"
 #include "support/fixtures.h"
 #include "tank/tank.h"
 

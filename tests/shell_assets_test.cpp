@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/assets.h"
+#include "core/assets.h"
 #include "support/fixtures.h"
 
 // A scratch directory with a small picture file in it.
@@ -84,8 +84,8 @@ struct TablePicture {
 
 static const TablePicture keyed_pictures[] = {
     {&digit_strip, "numbers_7x10", 0},
-    {&laufschrift1_picture, "laufschrift1", 0},
-    {&laufschrift2_picture, "laufschrift2", 0},
+    {&text_band1_picture, "laufschrift1", 0},
+    {&text_band2_picture, "laufschrift2", 0},
     {&stars_big_picture, "stars_big", 0},
     {&stars_small_picture, "stars_small", 0},
     {&explosion_pictures[0], "explosion5_", 0x00FF00},
@@ -96,7 +96,7 @@ static const TablePicture keyed_pictures[] = {
     {&dirt_pictures[2], "dirt31", 0x00FF00},
     {&win_picture, "win", 0},
     {&win_screen_picture, "win-screen", 0},
-    {&matches_picture, "matches", 0},
+    {&rounds_left_picture, "matches", 0},
 };
 
 TEST(StartupPictures, AllFifteenLoadWithTheirKeysAndAreFreedAgain) {
@@ -144,7 +144,7 @@ TEST(StartupPictures, AMissingOneIsNamedAndTheRestStillLoad) {
         << picture_failure();
     EXPECT_EQ(dirt_pictures[1], nullptr);
     EXPECT_NE(dirt_pictures[2], nullptr);  // loading went on after the missing one
-    EXPECT_NE(matches_picture, nullptr);
+    EXPECT_NE(rounds_left_picture, nullptr);
     free_pictures();
     forget_picture_failures();
     Playfield = saved_playfield;

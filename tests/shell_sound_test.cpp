@@ -11,8 +11,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "shell/random.h"
-#include "shell/sound.h"
+#include "core/random.h"
+#include "core/sound.h"
 #include "support/fixtures.h"
 
 // ---- The CD track list ----

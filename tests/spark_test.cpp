@@ -1,5 +1,5 @@
 #include "playfield/raster.h"
-#include "shell/clock.h"
+#include "core/clock.h"
 #include "shot/spark.h"
 #include "support/fixtures.h"
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "playfield/raster.h"
-#include "shell/assets.h"
+#include "core/assets.h"
 #include "support/fixtures.h"
 #include "tank/tank.h"
 

@@ -3,9 +3,9 @@
 #include <set>
 
 #include "playfield/raster.h"
-#include "shell/clock.h"
-#include "shell/random.h"
-#include "shell/sound.h"
+#include "core/clock.h"
+#include "core/random.h"
+#include "core/sound.h"
 #include "support/fixtures.h"
 #include "tank/tank.h"
 
@@ -70,7 +70,7 @@ TEST_F(TankColour, EachTankHasItsOwnColour) {
 }
 
 TEST_F(TankTest, TenSpawnPicksArePermutationAndTheEleventhStartsAfresh) {
-    for (unsigned char& slot : spawn_slots) slot = 0;
+    for (unsigned char& slot : spawn_columns) slot = 0;
     for (int seed = 1; seed <= 5; ++seed) {
         std::srand(seed);
         std::set<int> columns;
@@ -85,15 +85,15 @@ TEST_F(TankTest, TenSpawnPicksArePermutationAndTheEleventhStartsAfresh) {
         const int eleventh = static_cast<int>(pick_spawn_column()) / 32;
         int taken = 0;
         for (int s = 0; s < TANK_COUNT; ++s)
-            if (spawn_slots[s]) ++taken;
+            if (spawn_columns[s]) ++taken;
         EXPECT_EQ(taken, 1);
-        EXPECT_NE(spawn_slots[eleventh], 0);
-        for (unsigned char& slot : spawn_slots) slot = 0;
+        EXPECT_NE(spawn_columns[eleventh], 0);
+        for (unsigned char& slot : spawn_columns) slot = 0;
     }
 }
 
 TEST_F(TankTest, SpawnDrawNamingNoColumnOrATakenOneIsDrawnAgain) {
-    for (unsigned char& slot : spawn_slots) slot = 0;
+    for (unsigned char& slot : spawn_columns) slot = 0;
     queue_draws({32767, 0});
     EXPECT_EQ(pick_spawn_column(), 16);
     queue_draws({32767, 100, 3277});  // top draw, column 0 again, then column 1
@@ -103,7 +103,7 @@ TEST_F(TankTest, SpawnDrawNamingNoColumnOrATakenOneIsDrawnAgain) {
 }
 
 TEST_F(TankTest, ResetStartsARoundAndKeepsWhatOutlivesIt) {
-    for (unsigned char& slot : spawn_slots) slot = 0;
+    for (unsigned char& slot : spawn_columns) slot = 0;
     tank.health = 3;
     tank.state = 2;
     tank.power = 55;

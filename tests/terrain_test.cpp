@@ -4,8 +4,8 @@
 
 #include "playfield/raster.h"
 #include "playfield/terrain.h"
-#include "shell/assets.h"
-#include "shell/random.h"
+#include "core/assets.h"
+#include "core/random.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "playfield/raster.h"
-#include "shell/assets.h"
-#include "shell/clock.h"
-#include "shell/random.h"
+#include "core/assets.h"
+#include "core/clock.h"
+#include "core/random.h"
 #include "support/fixtures.h"
 #include "tank/tank.h"
 

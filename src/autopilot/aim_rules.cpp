@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "autopilot/autopilot_rules.h"
-#include "shell/random.h"
+#include "core/random.h"
 
 // A draw from 0 to n inclusive, in double precision; the aims store it into their floats.
 static double draw_up_to(double n) {

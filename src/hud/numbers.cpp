@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "shell/assets.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
+#include "core/assets.h"
+#include "core/clock.h"
+#include "core/game_state.h"
 #include "tank/tank.h"
 
 static const int CELL_WIDTH = 7;

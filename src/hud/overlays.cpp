@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "playfield/raster.h"
-#include "shell/assets.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
+#include "core/assets.h"
+#include "core/clock.h"
+#include "core/game_state.h"
 #include "tank/tank.h"
 
 static const int BAND_WIDTH = 320;  // every sky band spans the screen
@@ -85,11 +85,11 @@ struct SkyLayer {
 
 // Back to front; layer i runs on scroll_clocks[i].
 static const SkyLayer SKY_LAYERS[9] = {
-    {&stars_small_picture, 0, 0.04f, 0},     {&stars_small_picture, 40, 0.027f, 0},
-    {&stars_small_picture, 80, 0.03f, 0},    {&stars_small_picture, 120, 0.02f, 0},
-    {&stars_big_picture, 20, 0.131f, 0},     {&stars_big_picture, 60, 0.15f, 0},
-    {&stars_big_picture, 100, 0.135f, 0},    {&laufschrift1_picture, 40, 0.2f, 1},
-    {&laufschrift2_picture, 100, 0.127f, 2},
+    {&stars_small_picture, 0, 0.04f, 0},   {&stars_small_picture, 40, 0.027f, 0},
+    {&stars_small_picture, 80, 0.03f, 0},  {&stars_small_picture, 120, 0.02f, 0},
+    {&stars_big_picture, 20, 0.131f, 0},   {&stars_big_picture, 60, 0.15f, 0},
+    {&stars_big_picture, 100, 0.135f, 0},  {&text_band1_picture, 40, 0.2f, 1},
+    {&text_band2_picture, 100, 0.127f, 2},
 };
 
 void draw_sky_layers() {

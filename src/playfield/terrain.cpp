@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "playfield/raster.h"
-#include "shell/assets.h"
-#include "shell/random.h"
+#include "core/assets.h"
+#include "core/random.h"
 
 static const int FIELD_WIDTH = 320;
 static const int FIELD_HEIGHT = 240;

@@ -1,9 +1,9 @@
 #include "shot/projectile.h"
 
 #include "playfield/raster.h"
-#include "shell/assets.h"
-#include "shell/clock.h"
-#include "shell/sound.h"
+#include "core/assets.h"
+#include "core/clock.h"
+#include "core/sound.h"
 
 Projectile::Projectile()
     : last_tick(0),

@@ -1,7 +1,7 @@
 #include "shot/spark.h"
 
 #include "playfield/raster.h"
-#include "shell/clock.h"
+#include "core/clock.h"
 
 Spark::Spark() : start_tick(0), active(false), owner(-1), kind(0), x(0), y(0) {}
 

@@ -1,6 +1,6 @@
-#include "shell/clock.h"
-#include "shell/game_state.h"
-#include "shell/sound.h"
+#include "core/clock.h"
+#include "core/game_state.h"
+#include "core/sound.h"
 #include "tank/tank.h"
 
 // The eight controls of a tank, shared by its keys and its joystick: the position of a key in

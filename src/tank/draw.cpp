@@ -1,5 +1,5 @@
 #include "playfield/raster.h"
-#include "shell/clock.h"
+#include "core/clock.h"
 #include "tank/tank.h"
 
 // A point a pixels along the barrel and b across it, lifted by `lift` rows before rounding.

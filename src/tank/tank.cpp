@@ -1,13 +1,13 @@
 #include "tank/tank.h"
 
 #include "playfield/raster.h"
-#include "shell/assets.h"
-#include "shell/clock.h"
-#include "shell/random.h"
-#include "shell/sound.h"
+#include "core/assets.h"
+#include "core/clock.h"
+#include "core/random.h"
+#include "core/sound.h"
 
 Tank tanks[TANK_COUNT];
-unsigned char spawn_slots[TANK_COUNT] = {};
+unsigned char spawn_columns[TANK_COUNT] = {};
 
 // Every field starts at zero or false except the few a new tank needs; the slots are built
 // before the pictures are loaded, as members are constructed before the body runs.
@@ -173,16 +173,16 @@ void Tank::launch_from_barrel(int s, int owner, int kind) {
 
 float pick_spawn_column() {
     int taken = 0;
-    for (unsigned char slot : spawn_slots)
+    for (unsigned char slot : spawn_columns)
         if (slot) ++taken;
     if (taken == TANK_COUNT)
-        for (unsigned char& slot : spawn_slots) slot = 0;
+        for (unsigned char& slot : spawn_columns) slot = 0;
     int s;
     // The top draw would name an eleventh column: draw again, as for a taken one.
     do {
         s = TANK_COUNT * draw15() / DRAW_MAX;
-    } while (s >= TANK_COUNT || spawn_slots[s]);
-    spawn_slots[s] = 1;
+    } while (s >= TANK_COUNT || spawn_columns[s]);
+    spawn_columns[s] = 1;
     return 32.0f * s + 16;
 }
 

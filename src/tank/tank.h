@@ -1,9 +1,12 @@
 #pragma once
 #include <SDL.h>
 
-#include "shell/input.h"
 #include "shot/projectile.h"
 #include "shot/spark.h"
+
+// A tank's eight key codes: power up, power down, aim left, aim right,
+// fire shell, fire dirt, fire shell, fire dirt.
+typedef int KeyBinding[8];
 
 // The aim an autopilot last gave a fresh shot from one projectile slot.
 struct SavedAim {
@@ -105,7 +108,7 @@ constexpr int TANK_COUNT = 10;
 extern Tank tanks[TANK_COUNT];
 
 // Spawn columns handed out since the table was last cleared (nonzero = taken).
-extern unsigned char spawn_slots[TANK_COUNT];
+extern unsigned char spawn_columns[TANK_COUNT];
 
 // The centre x of a free spawn column (32 pixels wide); clears the table when all are taken.
 float pick_spawn_column();

@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "playfield/raster.h"
-#include "shell/assets.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
-#include "shell/random.h"
-#include "shell/sound.h"
+#include "core/assets.h"
+#include "core/clock.h"
+#include "core/game_state.h"
+#include "game/input.h"
+#include "core/random.h"
+#include "core/sound.h"
+#include "tank/key_sets.h"
 #include "tank/tank.h"
 
 SDL_Surface* make_surface(int w, int h, int bytes_per_pixel) {
@@ -137,7 +138,7 @@ void GameTest::TearDown() {
 }
 
 void start_tanks_like_the_game() {
-    std::memset(spawn_slots, 0, sizeof spawn_slots);
+    std::memset(spawn_columns, 0, sizeof spawn_columns);
     setup_tanks();
     for (Tank& tank : tanks) {
         tank.spawn();

@@ -1,8 +1,8 @@
-#include "playfield/impact.h"
+#include "combat/impact.h"
 #include "playfield/raster.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
-#include "shell/sound.h"
+#include "core/clock.h"
+#include "core/game_state.h"
+#include "core/sound.h"
 #include "shot/projectile.h"
 #include "tank/tank.h"
 

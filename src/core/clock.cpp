@@ -1,4 +1,4 @@
-#include "shell/clock.h"
+#include "core/clock.h"
 
 static bool clock_driven = false;
 static Uint32 driven_ticks = 0;

@@ -1,14 +1,15 @@
-#include "shell/sound.h"
+#include "core/sound.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "shell/random.h"
+#include "core/random.h"
 
 bool sound_enabled = false;
 SDL_CD* cd_drive = nullptr;
 Mix_Chunk* sound_chunks[SOUND_CHUNK_COUNT] = {};
 unsigned sound_requests[SOUND_REQUEST_COUNT] = {};
+int (*stop_cd)(SDL_CD*) = SDL_CDStop;
 
 // The chunk files in load order. Some files are loaded twice; each load is its own chunk.
 static const char* const sound_files[SOUND_CHUNK_COUNT] = {

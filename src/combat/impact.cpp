@@ -1,8 +1,8 @@
-#include "playfield/impact.h"
+#include "combat/impact.h"
 
 #include <cmath>
 
-#include "shell/assets.h"
+#include "core/assets.h"
 #include "tank/tank.h"
 
 // Every kind but light (1) and medium (5) takes the heavy row of stamps and radii.

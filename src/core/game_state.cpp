@@ -1,4 +1,4 @@
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 bool round_pending = true;
 bool playing = false;

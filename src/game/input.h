@@ -3,23 +3,16 @@
 
 // Keyboard and joystick input: the events of a frame reach the tanks from here.
 
-// A tank's eight key codes: power up, power down, aim left, aim right,
-// fire shell, fire dirt, fire shell, fire dirt.
-typedef int KeyBinding[8];
-
 // Per joystick, true while the game treats an input as held:
 // stick up, down, left, right, buttons 0, 1, 2, 3.
 typedef bool JoyLatch[8];
 
-extern const KeyBinding key_sets[10];  // the fixed key set of each tank
 extern JoyLatch joy_latches[10];
+extern SDL_Joystick* joysticks[10];  // joystick j drives tank j; null when absent
 
 // The exit status input asks for when it quits: 0, or -2 when a window resize left the game
 // without a video mode.
 extern int quit_status;
-
-// Resets every tank with its number and key set.
-void setup_tanks();
 
 // Drains the event queue and polls the joysticks; false when the game must quit.
 bool poll_input();
@@ -31,4 +24,3 @@ bool poll_joystick(SDL_Joystick* handle, int number);
 extern Sint16 (*read_joystick_axis)(SDL_Joystick* handle, int axis);     // SDL_JoystickGetAxis
 extern Uint8 (*read_joystick_button)(SDL_Joystick* handle, int button);  // SDL_JoystickGetButton
 extern SDL_Surface* (*set_video_mode)(int w, int h, int bpp, Uint32 flags);  // SDL_SetVideoMode
-extern int (*stop_cd)(SDL_CD* drive);                                        // SDL_CDStop

@@ -1,6 +1,6 @@
 #include "autopilot/autopilot_rules.h"
-#include "shell/clock.h"
-#include "shell/random.h"
+#include "core/clock.h"
+#include "core/random.h"
 
 PaidShot pay_for_shot(Tank& tank, WeaponRule rule) {
     if (rule == WeaponRule::heaviest_affordable && tank.credits >= 8) {

@@ -1,4 +1,4 @@
-#include "shell/assets.h"
+#include "game/program.h"
 
 // The game takes no arguments and reads no configuration: everything it needs is built in.
 int main(int, char**) {

@@ -1,16 +1,17 @@
-#include "shell/frame.h"
+#include "game/frame.h"
 
 #include <cstdio>
 
 #include "hud/numbers.h"
 #include "hud/overlays.h"
 #include "playfield/terrain.h"
-#include "shell/assets.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
-#include "shell/input.h"
-#include "shell/random.h"
-#include "shell/sound.h"
+#include "core/assets.h"
+#include "core/clock.h"
+#include "core/game_state.h"
+#include "game/input.h"
+#include "core/random.h"
+#include "core/sound.h"
+#include "tank/key_sets.h"
 #include "tank/tank.h"
 
 static const int ROUNDS_PER_MATCH = 12;
@@ -142,7 +143,7 @@ static void run_intermission_frame() {
     copy_playfield_to_screen();
     if (intermission_ready) {
         SDL_Rect at = {0, 0, 0, 0};
-        SDL_UpperBlit(matches_picture, nullptr, Screen, &at);
+        SDL_UpperBlit(rounds_left_picture, nullptr, Screen, &at);
         draw_number(Screen, 198, 21, rounds_left);
     }
     if (rounds_left < 1) show_match_winner();

@@ -1,24 +1,22 @@
 #pragma once
 #include <SDL.h>
 
-// Start-up, the pictures and devices the game holds for the whole run, and shut-down.
+// The surfaces the game holds for the whole run, and how pictures are loaded.
 
 extern SDL_Surface* Screen;     // the 320x240 24-bit video surface, rebuilt every frame
 extern SDL_Surface* Playfield;  // ./pics/background.png: terrain, craters, labels, markers
 
 // The pictures of the start-up table (after the Playfield), each with its colour key.
-extern SDL_Surface* digit_strip;           // numbers_7x10.png: ten 7x10 digit cells
-extern SDL_Surface* laufschrift1_picture;  // scrolling text bands of the intermission
-extern SDL_Surface* laufschrift2_picture;
+extern SDL_Surface* digit_strip;         // numbers_7x10.png: ten 7x10 digit cells
+extern SDL_Surface* text_band1_picture;  // scrolling text bands of the intermission
+extern SDL_Surface* text_band2_picture;
 extern SDL_Surface* stars_big_picture;  // sky layers of the intermission
 extern SDL_Surface* stars_small_picture;
 extern SDL_Surface* explosion_pictures[3];  // crater stamps: light, medium, heavy
 extern SDL_Surface* dirt_pictures[3];       // dirt stamps: light, medium, heavy
 extern SDL_Surface* win_picture;            // win marker and falling banner
 extern SDL_Surface* win_screen_picture;     // ten 320x240 winner frames stacked
-extern SDL_Surface* matches_picture;        // rounds-left overlay
-
-extern SDL_Joystick* joysticks[10];  // joystick j drives tank j; null when absent
+extern SDL_Surface* rounds_left_picture;    // rounds-left overlay
 
 // Loads a picture and gives it a colour key (none when key is negative). A picture that cannot
 // be loaded is remembered, so start-up can name it instead of crashing on the first draw.
@@ -26,6 +24,9 @@ SDL_Surface* load_picture(const char* path, int key);
 
 // The first picture that failed to load ("Couldn't load picture <path>: <error>"), or null.
 const char* picture_failure();
+
+// Names every picture that failed to load on standard error, one line each.
+void report_picture_failures();
 
 // Tests: forget the pictures that failed so far.
 void forget_picture_failures();
@@ -39,6 +40,3 @@ bool load_pictures();
 
 // Frees them again (the Playfield included) and sets the handles to null.
 void free_pictures();
-
-// The whole program: start-up, the frame loop, shut-down. Returns the exit status.
-int run_game();

@@ -1,34 +1,18 @@
-#include "shell/input.h"
+#include "game/input.h"
 
 #include <cstdio>
 
-#include "shell/assets.h"
-#include "shell/sound.h"
+#include "core/assets.h"
+#include "core/sound.h"
 #include "tank/tank.h"
 
-// Four players share the keyboard; tanks 4-9 get F12 everywhere, which works as power up for
-// all six at once (the first binding decides). Their other controls are joysticks 4-9.
-const KeyBinding key_sets[10] = {
-    {SDLK_w, SDLK_s, SDLK_a, SDLK_d, SDLK_LCTRL, SDLK_LSHIFT, SDLK_CAPSLOCK, SDLK_TAB},
-    {SDLK_i, SDLK_k, SDLK_j, SDLK_l, SDLK_h, SDLK_n, SDLK_g, SDLK_c},
-    {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_RCTRL, SDLK_RSHIFT, SDLK_RETURN,
-     SDLK_BACKSPACE},
-    {SDLK_KP8, SDLK_KP5, SDLK_KP4, SDLK_KP6, SDLK_KP1, SDLK_KP0, SDLK_KP2, SDLK_KP7},
-    {SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12},
-    {SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12},
-    {SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12},
-    {SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12},
-    {SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12},
-    {SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12, SDLK_F12},
-};
-
 JoyLatch joy_latches[10] = {};
+SDL_Joystick* joysticks[10] = {};
 int quit_status = 0;
 
 Sint16 (*read_joystick_axis)(SDL_Joystick*, int) = SDL_JoystickGetAxis;
 Uint8 (*read_joystick_button)(SDL_Joystick*, int) = SDL_JoystickGetButton;
 SDL_Surface* (*set_video_mode)(int, int, int, Uint32) = SDL_SetVideoMode;
-int (*stop_cd)(SDL_CD*) = SDL_CDStop;
 
 // The game always draws at 320x240; only the window's kind changes.
 constexpr Uint32 WINDOWED_MODE = 0x40000011;     // hardware surface | resizable | double-buffered
@@ -36,10 +20,6 @@ constexpr Uint32 FULL_SCREEN_MODE = 0xC0000011;  // the same, full screen
 
 // A stick counts as pushed beyond this reading; exactly at it, it keeps what it was.
 constexpr int STICK_DEAD_ZONE = 3500;
-
-void setup_tanks() {
-    for (int i = 0; i < TANK_COUNT; ++i) tanks[i].reset(i, key_sets[i]);
-}
 
 // A window dragged wider than 320 goes full screen; anything else back to the window. When
 // no mode can be had, the game cannot draw and quits.
