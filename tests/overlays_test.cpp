@@ -94,7 +94,8 @@ TEST_F(OverlaysTest, BannerFallsFromItsMiddleRowAndRestsFourPixelsAboveTheWinner
         intermission_ready = false;
         intermission_start = game_ticks() - c.elapsed;
         draw_falling_banner();
-        EXPECT_EQ(intermission_ready, c.ready) << "at " << c.elapsed << " ms";
+        EXPECT_EQ(banner_has_landed(), c.ready) << "at " << c.elapsed << " ms";
+        EXPECT_FALSE(intermission_ready) << "drawing the banner decides nothing";
         int wrong = 0;
         for (int y = 0; y < 240; ++y)
             for (int x = 0; x < 320; ++x) {
@@ -115,9 +116,8 @@ TEST_F(OverlaysTest, WithoutALivingWinnerTheIntermissionIsReadyAtOnceAndNothingF
     tanks[3].y = 150;
     for (int winner : {-1, 3}) {  // no winner at all; a winner who is no longer alive
         last_winner = winner;
-        intermission_ready = false;
         draw_falling_banner();
-        EXPECT_TRUE(intermission_ready) << "last winner " << winner;
+        EXPECT_TRUE(banner_has_landed()) << "last winner " << winner;
     }
     EXPECT_EQ(count_nonzero_pixels(Screen), 0);
 }
@@ -130,10 +130,10 @@ TEST_F(OverlaysTest, ABannerWithoutItsPictureStillLands) {
     tanks[0].y = 150;
     intermission_start = game_ticks() - 2000;  // 100 px down: not yet
     draw_falling_banner();
-    EXPECT_FALSE(intermission_ready);
+    EXPECT_FALSE(banner_has_landed());
     intermission_start = game_ticks() - 3000;
     draw_falling_banner();
-    EXPECT_TRUE(intermission_ready);
+    EXPECT_TRUE(banner_has_landed());
     EXPECT_EQ(count_nonzero_pixels(Screen), 0);
 }
 
@@ -351,9 +351,7 @@ TEST_F(OverlaysTest, HaloTurnsByTheFirstTwoSkyClocksAndWrapsBy720) {
         scroll_clocks[0] = game_ticks() - c.since_clock0;
         scroll_clocks[1] = game_ticks() - c.since_clock1;
         scroll_clocks[2] = game_ticks() - 99999;  // the other layers do not count
-        float angle = c.angle;
-        draw_winner_halo(Screen, 150, 120, 20, 0xFFFFFF, angle);
-        EXPECT_FLOAT_EQ(angle, c.expected) << "from " << c.angle;
+        EXPECT_FLOAT_EQ(next_halo_angle(c.angle), c.expected) << "from " << c.angle;
     }
 }
 

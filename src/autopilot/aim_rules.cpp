@@ -46,7 +46,7 @@ bool aim_nearest_target(Tank& tank) {
     if (dx == 0) return false;
     // Roughly the power that lobs a shell that far on level ground.
     tank.power = 13 + std::fabs(0.2f * dx);
-    if (tank.power > 65) tank.power = 65;
+    if (tank.power > MAX_POWER) tank.power = MAX_POWER;
     if (dx > 0)
         tank.angle = static_cast<float>(280 + draw_up_to(60));
     else
@@ -63,7 +63,7 @@ bool aim_ladder(Tank& tank) {
         tank.angle = 300;
     tank.power = static_cast<float>(tank.power + 2 + draw_up_to(2));
     // Past the top of the ladder it starts again from a short lob.
-    if (tank.power > 65) tank.power = 12;
+    if (tank.power > MAX_POWER) tank.power = 12;
     return true;
 }
 

@@ -1,17 +1,22 @@
 #include "autopilot/autopilot_rules.h"
 #include "core/clock.h"
 #include "core/random.h"
+#include "shot/shot_kinds.h"
+
+// The computer "holds the key" too: after a medium or heavy shot it waits that weight's charge
+// time on top of its pause, as a player would have.
+static PaidShot pay(Tank& tank, const ShotWeight& weight) {
+    tank.credits -= weight.cost;
+    return PaidShot{weight.kind, weight.charge_ms};
+}
 
 PaidShot pay_for_shot(Tank& tank, WeaponRule rule) {
-    if (rule == WeaponRule::heaviest_affordable && tank.credits >= 8) {
-        tank.credits -= 8;
-        return PaidShot{9, 4000};
-    }
-    if (rule != WeaponRule::light && tank.credits >= 4) {
-        tank.credits -= 4;
-        return PaidShot{5, 1000};
-    }
-    return PaidShot{1, 0};
+    const ShotWeight& heavy = shot_weight(SHOT_HEAVY);
+    const ShotWeight& medium = shot_weight(SHOT_MEDIUM);
+    if (rule == WeaponRule::heaviest_affordable && tank.credits >= heavy.cost)
+        return pay(tank, heavy);
+    if (rule != WeaponRule::light && tank.credits >= medium.cost) return pay(tank, medium);
+    return pay(tank, shot_weight(SHOT_LIGHT));
 }
 
 Uint32 fire_slot(Tank& tank, int s, WeaponRule rule) {

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/dimensions.h"
 #include "tank/tank.h"
 
 // What an autopilot knows of the field: only live tanks count, and every helper looks at the
@@ -17,9 +18,9 @@ void Tank::count_enemies_by_side(int& left, int& right) {
 }
 
 float Tank::nearest_enemy_dx() {
-    // Nobody within 320 pixels: distance 0, which the strategies read as "no target".
+    // Nobody within a screen's width: distance 0, which the strategies read as "no target".
     float best_dx = 0;
-    float best_distance = 320.0f;
+    float best_distance = SCREEN_WIDTH;
     for (int j = 0; j < TANK_COUNT; ++j) {
         const Tank& other = tanks[j];
         if (!other.alive || j == index) continue;

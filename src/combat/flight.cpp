@@ -1,6 +1,7 @@
 #include "combat/impact.h"
 #include "playfield/raster.h"
 #include "core/clock.h"
+#include "core/dimensions.h"
 #include "core/game_state.h"
 #include "core/sound.h"
 #include "shot/projectile.h"
@@ -8,9 +9,6 @@
 
 static const double GRAVITY = 0.1;           // added to vy per millisecond
 static const double POSITION_FACTOR = 0.01;  // velocities are pixels per 100 ms
-static const float SCREEN_WIDTH = 320;
-static const float SCREEN_HEIGHT = 240;
-static const int SIDE_EXIT_SOUND = 14;
 
 void Projectile::step(SDL_Surface*, SDL_Surface* playfield) {
     const Uint32 elapsed = game_ticks() - last_tick;
@@ -27,7 +25,7 @@ void Projectile::step(SDL_Surface*, SDL_Surface* playfield) {
     const float half_h = shot_image ? shot_image->h * 0.5f : 0.0f;
 
     if (x < -half_w || x > SCREEN_WIDTH + half_w) {
-        play_sound(SIDE_EXIT_SOUND);
+        play_sound(SOUND_SHOT_LEFT_SIDE);
         active = false;
         return;
     }

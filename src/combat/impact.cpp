@@ -3,21 +3,10 @@
 #include <cmath>
 
 #include "core/assets.h"
+#include "shot/shot_kinds.h"
 #include "tank/tank.h"
 
-// Every kind but light (1) and medium (5) takes the heavy row of stamps and radii.
-static int size_row(int kind) {
-    if (kind == 1) return 0;
-    if (kind == 5) return 1;
-    return 2;
-}
-
-static const float BLAST_RADII[3] = {6, 8, 16};
-static const float DIRT_RADII[3] = {2, 4, 12};
-
-// The kind of the blast a destroyed tank sets off where it stood.
-static const int CHAIN_BLAST_KIND = 31;
-
+// A shot this close to a tank goes off.
 static const float PROXIMITY = 4;
 
 static const int KILL_BONUS = 20;
@@ -58,13 +47,13 @@ static bool is_tank_index(int i) {
 }
 
 static bool is_slot_index(int s) {
-    return s >= 0 && s < 6;
+    return s >= 0 && s < PROJECTILE_SLOTS;
 }
 
 void blast(int shooter, int kind, int x, int y, int slot) {
-    const int row = size_row(kind);
-    stamp(explosion_pictures[row], x, y);
-    const float radius = BLAST_RADII[row];
+    const ShotWeight& weight = shot_weight(kind);
+    stamp(explosion_pictures[weight.stamp], x, y);
+    const float radius = weight.blast_radius;
     const bool has_shooter = is_tank_index(shooter);
     const bool marks_slot = has_shooter && is_slot_index(slot);
 
@@ -76,28 +65,30 @@ void blast(int shooter, int kind, int x, int y, int slot) {
         if (d >= radius) continue;
         const bool earns = has_shooter && i != shooter;
         if (earns) {
+            // The shooter earns the distance itself, not the damage: a near miss pays more
+            // than a direct hit. That is the game's bargain, kept on purpose.
             tanks[shooter].add_credits(static_cast<int>(d));
             if (marks_slot) tanks[shooter].slot_hit[slot] = true;
         }
         if (!tank.take_damage(splash_damage(kind, d))) continue;
         // The wreck goes off where the hit threw it, and that blast finishes first.
-        blast(shooter, CHAIN_BLAST_KIND, static_cast<int>(tank.x), static_cast<int>(tank.y), slot);
+        blast(shooter, SHOT_CHAIN_BLAST, static_cast<int>(tank.x), static_cast<int>(tank.y), slot);
         if (earns) tanks[shooter].add_credits(KILL_BONUS);
         if (marks_slot) tanks[shooter].slot_hit[slot] = false;
     }
 }
 
 void drop_dirt(int kind, int x, int y) {
-    const int row = size_row(kind);
-    stamp(dirt_pictures[row], x, y);
-    const float radius = DIRT_RADII[row];
+    const ShotWeight& weight = shot_weight(kind);
+    stamp(dirt_pictures[weight.stamp], x, y);
+    const float radius = weight.dirt_radius;
     for (int i = 0; i < TANK_COUNT; ++i) {
         Tank& tank = tanks[i];
         if (!tank.alive) continue;
         const float d = distance_to(tank, static_cast<float>(x), static_cast<float>(y));
         if (d >= radius) continue;
         if (tank.take_damage(splash_damage(kind, d)))
-            blast(-1, CHAIN_BLAST_KIND, static_cast<int>(tank.x), static_cast<int>(tank.y), -1);
+            blast(-1, SHOT_CHAIN_BLAST, static_cast<int>(tank.x), static_cast<int>(tank.y), -1);
     }
 }
 

@@ -8,8 +8,6 @@
 // A tank left alone this long (ms) on all five idle clocks is driven by the computer.
 constexpr Uint32 IDLE_BEFORE_AUTOPILOT = 10000;
 
-constexpr float MAX_POWER = 65;
-
 // Keeps the barrel within 180..360: past 360 it comes round again, and a barrel turned left
 // past 180 comes back pointing right. 180 and 360 themselves stay.
 static float wrapped_angle(float angle) {
@@ -39,6 +37,8 @@ void Tank::update(SDL_Surface* screen, SDL_Surface* playfield) {
         power = MAX_POWER;
     angle = wrapped_angle(angle);
 
+    // Odd but deliberate: the ground test reads the Screen as drawn so far this frame, so a
+    // tank stands on the ground and on anything drawn before it, tanks and shots included.
     fall(screen);
 
     // A shell that hits in this step is still drawn once where it ended.
@@ -53,9 +53,9 @@ void Tank::update(SDL_Surface* screen, SDL_Surface* playfield) {
     // A destroyed tank's shells and sparks run out, but it aims and shoots no more.
     if (!alive) return;
 
-    if (autopilot == 0) {
+    if (autopilot == PLAYER_DRIVES) {
         if (!idle_for_long(*this, game_ticks())) return;
-        autopilot = 1;
+        autopilot = AUTOPILOT_DRIVES;
         angle = 180.0f + 180.0f * draw15() / static_cast<float>(DRAW_MAX);
     }
     run_strategy();

@@ -31,10 +31,6 @@ void report_picture_failures();
 // Tests: forget the pictures that failed so far.
 void forget_picture_failures();
 
-// The exit status when a picture is missing or unreadable: start-up names every such file on
-// standard error, releases what it opened and stops instead of crashing on the first draw.
-constexpr int EXIT_MISSING_PICTURE = -3;
-
 // Loads the fifteen pictures of the start-up table in order; false when any failed.
 bool load_pictures();
 

@@ -4,12 +4,12 @@ bool round_pending = true;
 bool playing = false;
 bool intermission_ready = false;
 int last_winner = -1;
-int rounds_left = 12;
+int rounds_left = ROUNDS_PER_MATCH;
 Uint32 round_start = 0;
 Uint32 intermission_start = 0;
 float wind = 0;
 float halo_angle = 0;
-Uint32 scroll_clocks[9] = {};
+Uint32 scroll_clocks[SKY_LAYER_COUNT] = {};
 
 bool is_playing() {
     return playing;
@@ -28,7 +28,7 @@ void reset_game_state() {
     playing = false;
     intermission_ready = false;
     last_winner = -1;
-    rounds_left = 12;
+    rounds_left = ROUNDS_PER_MATCH;
     round_start = 0;
     intermission_start = 0;
     wind = 0;

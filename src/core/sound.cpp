@@ -37,33 +37,34 @@ static const char* const sound_files[SOUND_CHUNK_COUNT] = {
     "./sounds/shot_gun3.wav",
 };
 
-// What each request plays, as a chunk number counted from 1 (0: silent). Pressing fire clicks
-// the loader, shots sound by their weight, dirt bombs by their charge, and hits clang or boom.
-static const int request_chunks[SOUND_REQUEST_COUNT] = {
-    1,   // 0: a fire-shell control goes down
-    1,   // 1: a fire-dirt control goes down
-    22,  // 2: a light shell (or debris) is launched
-    7,   // 3: a medium shell is launched
-    8,   // 4: a heavy shell is launched
-    3,   // 5: a short dirt charge is released
-    4,   // 6: a medium dirt charge is released
-    5,   // 7: a long dirt charge is released
-    0,  0, 0, 0, 0, 0,
-    15,  // 14: a shot leaves the screen at the side
-    17,  // 15: a tank is hit and survives
-    11,  // 16: a tank is destroyed
+// What each request plays, as a chunk number counted from 1 in load order; a request not
+// listed plays nothing. Pressing fire clicks the loader, shots sound by their weight, dirt
+// bombs by their charge, and hits clang or boom.
+struct RequestChunk {
+    SoundRequest request;
+    int chunk;
+};
+
+static const RequestChunk request_chunks[] = {
+    {SOUND_SHELL_FIRE_PRESSED, 1},    {SOUND_DIRT_FIRE_PRESSED, 1},
+    {SOUND_LIGHT_SHELL_LAUNCHED, 22}, {SOUND_MEDIUM_SHELL_LAUNCHED, 7},
+    {SOUND_HEAVY_SHELL_LAUNCHED, 8},  {SOUND_SHORT_DIRT_RELEASED, 3},
+    {SOUND_MEDIUM_DIRT_RELEASED, 4},  {SOUND_LONG_DIRT_RELEASED, 5},
+    {SOUND_SHOT_LEFT_SIDE, 15},       {SOUND_TANK_HIT, 17},
+    {SOUND_TANK_DESTROYED, 11},
 };
 
 int chunk_for_request(int number) {
-    if (number < 0 || number >= SOUND_REQUEST_COUNT) return 0;
-    return request_chunks[number];
+    for (const RequestChunk& entry : request_chunks)
+        if (entry.request == number) return entry.chunk;
+    return 0;
 }
 
 void play_sound(int number) {
     if (number < 0 || number >= SOUND_REQUEST_COUNT) return;
     ++sound_requests[number];
     if (!sound_enabled) return;
-    int chunk = request_chunks[number];
+    const int chunk = chunk_for_request(number);
     if (chunk == 0 || !sound_chunks[chunk - 1]) return;
     // First free channel, no repeat, no time limit; when all channels are busy it is dropped.
     Mix_PlayChannelTimed(-1, sound_chunks[chunk - 1], 0, -1);

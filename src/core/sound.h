@@ -9,7 +9,23 @@
 // Sound starts off; F1 switches it on and F2 off.
 
 constexpr int SOUND_CHUNK_COUNT = 22;
-constexpr int SOUND_REQUEST_COUNT = 17;  // request numbers run 0..16
+
+// What the game asks to hear. The numbers are fixed (8 to 13 are never asked for): each maps
+// to a chunk through one table in sound.cpp.
+enum SoundRequest {
+    SOUND_SHELL_FIRE_PRESSED = 0,    // a fire-shell control goes down on a tank in play
+    SOUND_DIRT_FIRE_PRESSED = 1,     // a fire-dirt control goes down on a tank in play
+    SOUND_LIGHT_SHELL_LAUNCHED = 2,  // also each debris shell of a destroyed tank
+    SOUND_MEDIUM_SHELL_LAUNCHED = 3,
+    SOUND_HEAVY_SHELL_LAUNCHED = 4,  // any kind but light and medium
+    SOUND_SHORT_DIRT_RELEASED = 5,   // a dirt charge held under 1 s is let go
+    SOUND_MEDIUM_DIRT_RELEASED = 6,  // held 1 to 4 s
+    SOUND_LONG_DIRT_RELEASED = 7,    // held 4 s or more
+    SOUND_SHOT_LEFT_SIDE = 14,       // a shot leaves the screen past the left or right edge
+    SOUND_TANK_HIT = 15,             // a tank is hit and survives
+    SOUND_TANK_DESTROYED = 16,       // also when a wreck is hit again
+    SOUND_REQUEST_COUNT = 17,        // request numbers run 0..16
+};
 
 extern bool sound_enabled;                            // effects and CD music allowed
 extern SDL_CD* cd_drive;                              // the default CD-ROM drive, or null

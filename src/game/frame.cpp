@@ -7,6 +7,7 @@
 #include "playfield/terrain.h"
 #include "core/assets.h"
 #include "core/clock.h"
+#include "core/dimensions.h"
 #include "core/game_state.h"
 #include "game/input.h"
 #include "core/random.h"
@@ -14,11 +15,10 @@
 #include "tank/key_sets.h"
 #include "tank/tank.h"
 
-static const int ROUNDS_PER_MATCH = 12;
 static const Sint32 INTERMISSION_AUTO_START_MS = 60000;
 static const Uint32 SUDDEN_DEATH_SECONDS = 59;  // the round has lasted 60 s once secs exceeds it
 static const Uint32 COUNTDOWN_FROM_SECONDS = 40;
-static const float SUDDEN_DEATH_DAMAGE = 20;
+static const float SUDDEN_DEATH_DAMAGE = START_HEALTH;  // more than any tank can have left
 
 // Whole seconds since the round was set up.
 static Uint32 round_seconds() {
@@ -54,7 +54,7 @@ static void set_up_round() {
     generate_terrain_layer(0x0CF06C);
     setup_tanks();
     for (Tank& tank : tanks) {
-        if (tank.state != 1) continue;
+        if (tank.get_state() != TANK_WAITING) continue;
         tank.spawn();
         tank.restart_clocks();
     }
@@ -94,7 +94,7 @@ static void end_round() {
             ++tank.wins;
             last_winner = i;
         }
-        tank.set_state(1);
+        tank.set_state(TANK_WAITING);
         tank.spawn();  // only the survivor still has the health to come back into play
     }
     intermission_ready = false;
@@ -111,31 +111,38 @@ static void run_round_frame() {
     if (update_and_draw_tanks() < 2) end_round();
 }
 
-// After the last round of a match: the winner screen and halo, or one more round on a tie.
-static void show_match_winner() {
-    int best = -1;
+// The tank with the most wins, or -1 while two or more share the best count.
+static int match_winner() {
     int winner = -1;
-    for (int i = 0; i < TANK_COUNT; ++i) {
-        if (tanks[i].wins > best) {
-            best = tanks[i].wins;
-            winner = i;
-        }
-    }
-    for (int i = 0; i < TANK_COUNT; ++i) {
-        if (i != winner && tanks[i].wins == best) {
-            ++rounds_left;
-            return;
-        }
-    }
-    SDL_Rect frame = {0, static_cast<Sint16>(240 * winner), 320, 240};
+    for (int i = 0; i < TANK_COUNT; ++i)
+        if (winner < 0 || tanks[i].wins > tanks[winner].wins) winner = i;
+    for (int i = 0; i < TANK_COUNT; ++i)
+        if (i != winner && tanks[i].wins == tanks[winner].wins) return -1;
+    return winner;
+}
+
+// The winner's own frame of the winner screen, its number and win count, and the halo.
+static void draw_winner_screen(int winner) {
+    SDL_Rect frame = {0, static_cast<Sint16>(SCREEN_HEIGHT * winner), SCREEN_WIDTH, SCREEN_HEIGHT};
     SDL_Rect at = {0, 0, 0, 0};
     SDL_UpperBlit(win_screen_picture, &frame, Screen, &at);
-    draw_number(Screen, 109, 14, winner);
-    draw_number(Screen, 182, 14, best);
     Tank& champion = tanks[winner];
+    draw_number(Screen, 109, 14, winner);
+    draw_number(Screen, 182, 14, champion.wins);
+    // The champion comes back onto the field to stand inside its halo.
     champion.spawn();
     draw_winner_halo(Screen, champion.x, champion.y, 2 * champion.get_body_image()->w,
                      tank_color(champion), halo_angle);
+    halo_angle = next_halo_angle(halo_angle);
+}
+
+// After the last round of a match: the winner screen and halo, or one more round on a tie.
+static void show_match_winner() {
+    const int winner = match_winner();
+    if (winner < 0)
+        ++rounds_left;
+    else
+        draw_winner_screen(winner);
 }
 
 static void run_intermission_frame() {
@@ -149,6 +156,7 @@ static void run_intermission_frame() {
     if (rounds_left < 1) show_match_winner();
     update_and_draw_tanks();
     draw_falling_banner();
+    if (banner_has_landed()) intermission_ready = true;
     if (intermission_ready) {
         draw_sky_layers();
     } else {

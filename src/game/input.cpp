@@ -3,32 +3,31 @@
 #include <cstdio>
 
 #include "core/assets.h"
+#include "core/dimensions.h"
 #include "core/sound.h"
 #include "tank/tank.h"
 
-JoyLatch joy_latches[10] = {};
-SDL_Joystick* joysticks[10] = {};
+JoyLatch joy_latches[TANK_COUNT] = {};
+SDL_Joystick* joysticks[TANK_COUNT] = {};
 int quit_status = 0;
 
 Sint16 (*read_joystick_axis)(SDL_Joystick*, int) = SDL_JoystickGetAxis;
 Uint8 (*read_joystick_button)(SDL_Joystick*, int) = SDL_JoystickGetButton;
 SDL_Surface* (*set_video_mode)(int, int, int, Uint32) = SDL_SetVideoMode;
 
-// The game always draws at 320x240; only the window's kind changes.
-constexpr Uint32 WINDOWED_MODE = 0x40000011;     // hardware surface | resizable | double-buffered
-constexpr Uint32 FULL_SCREEN_MODE = 0xC0000011;  // the same, full screen
-
 // A stick counts as pushed beyond this reading; exactly at it, it keeps what it was.
 constexpr int STICK_DEAD_ZONE = 3500;
 
-// A window dragged wider than 320 goes full screen; anything else back to the window. When
-// no mode can be had, the game cannot draw and quits.
+// The game always draws at 320x240: a window dragged wider goes full screen, anything else
+// back to the window. When no mode can be had, the game cannot draw and quits.
 static bool resize_screen(int width) {
-    Screen = set_video_mode(320, 240, 24, width > 320 ? FULL_SCREEN_MODE : WINDOWED_MODE);
-    if (!Screen) Screen = set_video_mode(320, 240, 24, WINDOWED_MODE);
+    const Uint32 mode = width > SCREEN_WIDTH ? FULL_SCREEN_MODE : WINDOWED_MODE;
+    Screen = set_video_mode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL, mode);
+    if (!Screen)
+        Screen = set_video_mode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL, WINDOWED_MODE);
     if (Screen) return true;
     std::printf("Couldn't set 320x240, 24bit video mode: %s\n", SDL_GetError());
-    quit_status = -2;
+    quit_status = EXIT_NO_VIDEO_MODE;
     return false;
 }
 
@@ -64,7 +63,7 @@ static void handle_key_up(int code) {
 static bool poll_joysticks() {
     if (SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_JoystickUpdate();
     bool changed = false;
-    for (int j = 0; j < 10; ++j)
+    for (int j = 0; j < TANK_COUNT; ++j)
         if (joysticks[j] && poll_joystick(joysticks[j], j)) changed = true;
     return changed;
 }
@@ -131,7 +130,7 @@ static void report_to_tanks(int number, int input, bool pressed) {
 // One change per call, presses before releases within an input and inputs in latch order, so
 // changes that happen together reach the tanks over several polls.
 bool poll_joystick(SDL_Joystick* handle, int number) {
-    if (number < 0 || number >= 10) return false;
+    if (number < 0 || number >= TANK_COUNT) return false;
     JoyLatch& latch = joy_latches[number];
     const int x = read_joystick_axis(handle, 0);
     const int y = read_joystick_axis(handle, 1);

@@ -1,17 +1,24 @@
 #pragma once
 #include <SDL.h>
 
+#include "tank/tank.h"
+
 // Keyboard and joystick input: the events of a frame reach the tanks from here.
 
 // Per joystick, true while the game treats an input as held:
 // stick up, down, left, right, buttons 0, 1, 2, 3.
 typedef bool JoyLatch[8];
 
-extern JoyLatch joy_latches[10];
-extern SDL_Joystick* joysticks[10];  // joystick j drives tank j; null when absent
+extern JoyLatch joy_latches[TANK_COUNT];
+extern SDL_Joystick* joysticks[TANK_COUNT];  // joystick j drives tank j; null when absent
 
-// The exit status input asks for when it quits: 0, or -2 when a window resize left the game
-// without a video mode.
+// The game's exit statuses, besides 0.
+constexpr int EXIT_SDL_FAILED = -1;       // SDL could not be initialised
+constexpr int EXIT_NO_VIDEO_MODE = -2;    // no 320x240 video mode, at start-up or after a resize
+constexpr int EXIT_MISSING_PICTURE = -3;  // a picture is missing or unreadable
+
+// The exit status input asks for when it quits: 0, or EXIT_NO_VIDEO_MODE when a window
+// resize left the game without a video mode.
 extern int quit_status;
 
 // Drains the event queue and polls the joysticks; false when the game must quit.

@@ -9,6 +9,7 @@
 
 #include "core/assets.h"
 #include "core/clock.h"
+#include "core/dimensions.h"
 #include "core/game_state.h"
 #include "core/sound.h"
 #include "game/frame.h"
@@ -48,9 +49,9 @@ static void open_joysticks() {
     int count = SDL_NumJoysticks();
     std::printf("%d joysticks found\n", count);
     for (int i = 0; i < count; ++i) std::printf("  %s\n", SDL_JoystickName(i));
-    for (int j = 0; j < 10; ++j)
+    for (int j = 0; j < TANK_COUNT; ++j)
         if (count > j) joysticks[j] = SDL_JoystickOpen(j);
-    for (int j = 0; j < 10; ++j) {
+    for (int j = 0; j < TANK_COUNT; ++j) {
         if (!joysticks[j]) continue;
         std::printf("Opened Joystick %d\n", j);
         if (j > 4) continue;
@@ -75,7 +76,7 @@ static void put_tanks_in_start_state() {
 // Releases everything start-up opened, in a fixed order. The pictures the tanks and their
 // shots loaded for themselves stay until the process ends.
 static void shut_down() {
-    for (int j = 0; j < 10; ++j) {
+    for (int j = 0; j < TANK_COUNT; ++j) {
         if (joysticks[j] && SDL_JoystickOpened(j)) SDL_JoystickClose(joysticks[j]);
         joysticks[j] = nullptr;
     }
@@ -93,12 +94,12 @@ static void shut_down() {
 int run_game() {
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_CDROM | SDL_INIT_JOYSTICK) < 0) {
         std::printf("Couldn't initialize SDL: %s\n", SDL_GetError());
-        return -1;
+        return EXIT_SDL_FAILED;
     }
-    Screen = SDL_SetVideoMode(320, 240, 24, SDL_HWSURFACE | SDL_RESIZABLE | SDL_DOUBLEBUF);
+    Screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL, WINDOWED_MODE);
     if (!Screen) {
         std::printf("Couldn't set 320x240, 24bit video mode: %s\n", SDL_GetError());
-        return -2;
+        return EXIT_NO_VIDEO_MODE;
     }
     SDL_WM_SetCaption("Zandreth", "Zandreth");
     SDL_EnableKeyRepeat(10, 30);

@@ -5,21 +5,28 @@
 #include "playfield/raster.h"
 #include "core/assets.h"
 #include "core/clock.h"
+#include "core/dimensions.h"
 #include "core/game_state.h"
 #include "tank/tank.h"
 
-static const int BAND_WIDTH = 320;  // every sky band spans the screen
+static const int BAND_WIDTH = SCREEN_WIDTH;  // every sky band spans the screen
 
 static void blit_at(SDL_Surface* picture, SDL_Rect* source, int x, int y) {
     SDL_Rect target = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
     SDL_UpperBlit(picture, source, Screen, &target);
 }
 
-void draw_falling_banner() {
-    if (last_winner < 0 || last_winner >= TANK_COUNT || !tanks[last_winner].alive) {
-        intermission_ready = true;
-        return;
-    }
+// Where the banner is now: over the last winner, falling or landed on it. No living winner
+// means no banner, which counts as landed at once.
+struct BannerPlace {
+    bool shown;
+    int left, top;
+    bool landed;
+};
+
+static BannerPlace banner_place() {
+    if (last_winner < 0 || last_winner >= TANK_COUNT || !tanks[last_winner].alive)
+        return BannerPlace{false, 0, 0, true};
     const Tank& winner = tanks[last_winner];
     // Without its picture the banner still falls and lands, unseen, so the intermission ends.
     const int width = win_picture ? win_picture->w : 0;
@@ -27,12 +34,19 @@ void draw_falling_banner() {
     const int left = static_cast<int>(winner.x - width * 0.5) + 1;
     const Uint32 elapsed = game_ticks() - intermission_start;
     // Starts with its middle row on the top edge and falls 50 pixels a second.
-    int top = static_cast<int>(elapsed * 0.05 - height * 0.5 + 0.5);
-    if (top > winner.y - 4.0) {
-        top = static_cast<int>(winner.y - 4.0);
-        intermission_ready = true;
-    }
-    if (win_picture && Screen) blit_at(win_picture, nullptr, left, top);
+    const int top = static_cast<int>(elapsed * 0.05 - height * 0.5 + 0.5);
+    if (top > winner.y - 4.0)
+        return BannerPlace{true, left, static_cast<int>(winner.y - 4.0), true};
+    return BannerPlace{true, left, top, false};
+}
+
+bool banner_has_landed() {
+    return banner_place().landed;
+}
+
+void draw_falling_banner() {
+    const BannerPlace place = banner_place();
+    if (place.shown && win_picture && Screen) blit_at(win_picture, nullptr, place.left, place.top);
 }
 
 // Truncates toward zero and keeps the tick counter's wrap-around, so that a clock restarted
@@ -84,7 +98,7 @@ struct SkyLayer {
 };
 
 // Back to front; layer i runs on scroll_clocks[i].
-static const SkyLayer SKY_LAYERS[9] = {
+static const SkyLayer SKY_LAYERS[SKY_LAYER_COUNT] = {
     {&stars_small_picture, 0, 0.04f, 0},   {&stars_small_picture, 40, 0.027f, 0},
     {&stars_small_picture, 80, 0.03f, 0},  {&stars_small_picture, 120, 0.02f, 0},
     {&stars_big_picture, 20, 0.131f, 0},   {&stars_big_picture, 60, 0.15f, 0},
@@ -93,7 +107,7 @@ static const SkyLayer SKY_LAYERS[9] = {
 };
 
 void draw_sky_layers() {
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < SKY_LAYER_COUNT; ++i) {
         const SkyLayer& layer = SKY_LAYERS[i];
         SDL_Surface* picture = *layer.picture;
         if (!picture) continue;
@@ -103,7 +117,7 @@ void draw_sky_layers() {
 }
 
 void draw_winner_halo(SDL_Surface* surface, float cx, float cy, int radius, Uint32 colour,
-                      float& angle) {
+                      float angle) {
     const int c = static_cast<int>(colour);
     const float r = static_cast<float>(radius);
     // Twenty one-degree steps of four arcs turning with the angle and their four mirror images.
@@ -113,9 +127,15 @@ void draw_winner_halo(SDL_Surface* surface, float cx, float cy, int radius, Uint
         const float dy = rotate_y(r, 0, static_cast<float>(a));
         put_eight_way(surface, cx, cy, dx, dy, c);
     }
+}
+
+float next_halo_angle(float angle) {
     // The turn is paced by the clocks of the two farthest star layers.
     const Uint32 now = game_ticks();
     angle = static_cast<float>(angle + 0.05 * (now - scroll_clocks[0]) +
                                0.03 * (now - scroll_clocks[1]));
+    // Two turns back, not one, on purpose: -360 + a draws exactly as a does, so nothing on
+    // screen jumps, and the halo keeps the pace it has always had.
     if (angle >= 360) angle -= 720;
+    return angle;
 }

@@ -4,22 +4,23 @@
 
 #include "playfield/raster.h"
 #include "core/assets.h"
+#include "core/dimensions.h"
 #include "core/random.h"
 
-static const int FIELD_WIDTH = 320;
-static const int FIELD_HEIGHT = 240;
+static const int FIELD_WIDTH = SCREEN_WIDTH;
+static const int FIELD_HEIGHT = SCREEN_HEIGHT;
 
 // The ground never rises above row 20.
 static const int HIGHEST_GROUND = 220;
 
 void generate_terrain_layer(int colour) {
     // A random walk of the column height, pushed up and down by a slow sine wave.
-    int height = static_cast<int>(draw15() * 0.002636799218726157 + 10.0);  // 10..96
+    int height = static_cast<int>(draw15() * (86.4 / DRAW_MAX) + 10.0);  // 10..96
     const float frequency =
-        static_cast<float>(draw15() * 1.5259254737998596e-06 + 0.001);  // 0.001..0.051 rad
+        static_cast<float>(draw15() * (0.05 / DRAW_MAX) + 0.001);  // 0.001..0.051 rad
     for (int x = 0; x < FIELD_WIDTH; ++x) {
         const float phase = x * frequency;
-        const int rise = static_cast<int>(draw15() * 4.882961516159551e-05 +
+        const int rise = static_cast<int>(draw15() * (1.6 / DRAW_MAX) +
                                           std::sin(static_cast<double>(phase)) + 0.5);  // 0..3
         height = static_cast<int>(height + rise - 0.8);  // -1..+2, never below 0
         if (height > HIGHEST_GROUND) height = HIGHEST_GROUND;

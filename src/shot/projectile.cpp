@@ -4,6 +4,7 @@
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/sound.h"
+#include "shot/shot_kinds.h"
 
 Projectile::Projectile()
     : last_tick(0),
@@ -18,15 +19,8 @@ Projectile::Projectile()
       vx(0),
       vy(0) {}
 
-// The launch sound of a kind: light, medium, and everything else sounds heavy.
-static int launch_sound(int kind) {
-    if (kind == 1) return 2;
-    if (kind == 5) return 3;
-    return 4;
-}
-
 void Projectile::launch(int owner, int kind, float x, float y, float angle, float power, int slot) {
-    play_sound(launch_sound(kind));
+    play_sound(shot_weight(kind).launch_sound);
     active = true;
     this->x = x;
     this->y = y;
@@ -51,10 +45,10 @@ struct Offset {
     int dx, dy;
 };
 
-static const Offset MEDIUM_RING[12] = {{-1, -2}, {0, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 0},
-                                       {2, 0},   {-2, 1}, {2, 1},  {-1, 2},  {0, 2},  {1, 2}};
+static const Offset MEDIUM_RING[] = {{-1, -2}, {0, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 0},
+                                     {2, 0},   {-2, 1}, {2, 1},  {-1, 2},  {0, 2},  {1, 2}};
 
-static const Offset HEAVY_RING[20] = {
+static const Offset HEAVY_RING[] = {
     {-1, -4}, {0, -4}, {1, -4}, {-2, -3}, {2, -3}, {-3, -2}, {3, -2}, {-4, -1}, {4, -1}, {-4, 0},
     {4, 0},   {-4, 1}, {4, 1},  {-3, 2},  {3, 2},  {-2, 3},  {2, 3},  {-1, 4},  {0, 4},  {1, 4}};
 
@@ -65,11 +59,15 @@ void Projectile::draw(SDL_Surface* surface) {
     const int colour = owner == -1 ? DIRT_COLOUR : SHELL_COLOUR;
     const int cx = round_half_up(x);
     const int cy = round_half_up(y);
-    if (kind == 1) {
-        put_pixel(surface, cx, cy, colour);
-        return;
+    switch (shot_weight(kind).kind) {
+        case SHOT_LIGHT:
+            put_pixel(surface, cx, cy, colour);
+            break;
+        case SHOT_MEDIUM:
+            for (const Offset& o : MEDIUM_RING) put_pixel(surface, cx + o.dx, cy + o.dy, colour);
+            break;
+        default:
+            for (const Offset& o : HEAVY_RING) put_pixel(surface, cx + o.dx, cy + o.dy, colour);
+            break;
     }
-    const Offset* ring = kind == 5 ? MEDIUM_RING : HEAVY_RING;
-    const int count = kind == 5 ? 12 : 20;
-    for (int i = 0; i < count; ++i) put_pixel(surface, cx + ring[i].dx, cy + ring[i].dy, colour);
 }

@@ -1,6 +1,7 @@
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/sound.h"
+#include "shot/shot_kinds.h"
 #include "tank/tank.h"
 
 // The eight controls of a tank, shared by its keys and its joystick: the position of a key in
@@ -25,16 +26,12 @@ constexpr double AIM_RATE = 0.04;
 // Shots leave at least this far apart (ms): a fire within it is dropped.
 constexpr Uint32 SHOT_SPACING = 50;
 
-// Hold times (ms) at which a charged shot becomes medium and heavy.
-constexpr Uint32 MEDIUM_CHARGE = 1000;
-constexpr Uint32 HEAVY_CHARGE = 4000;
-
 static Uint32 ms_since(Uint32 since) {
     return game_ticks() - since;
 }
 
 static void press_role(Tank& tank, int role) {
-    const bool in_play = tank.state == 2;
+    const bool in_play = tank.get_state() == TANK_IN_PLAY;
     switch (role) {
         case POWER_UP:
             if (in_play) {
@@ -74,7 +71,7 @@ static void press_role(Tank& tank, int role) {
 // A release tops the value up for the time since the hold clock was last set, so a short tap
 // between two frames still moves the barrel. The hold clock itself stays.
 static void release_role(Tank& tank, int role) {
-    const bool in_play = tank.state == 2;
+    const bool in_play = tank.get_state() == TANK_IN_PLAY;
     switch (role) {
         case POWER_UP:
             tank.holding_power_up = false;
@@ -117,23 +114,19 @@ static int role_of_flags(const int flags[8]) {
     return -1;
 }
 
-// The shot a charge pays for: by how long the fire control was held.
-static int charged_kind(Uint32 held) {
-    if (held < MEDIUM_CHARGE) return 1;
-    if (held < HEAVY_CHARGE) return 5;
-    return 9;
-}
-
-// Fires kind k (or the heaviest lighter one the credits pay for) from the lowest free slot.
+// Fires a shot of the kind's weight (or the heaviest lighter one the credits pay for) from the
+// lowest free slot.
 static void fire(Tank& tank, int owner, int kind) {
     const Uint32 now = game_ticks();
     if (now - tank.last_shot_time <= SHOT_SPACING) return;
+    const ShotWeight* weight = &shot_weight(kind);
     // A light shot costs nothing, so the downgrade ends there.
-    while (kind > 1 && tank.credits < kind - 1) kind -= 4;
+    while (weight->kind != SHOT_LIGHT && tank.credits < weight->cost)
+        weight = &lighter_weight(*weight);
     const int slot = tank.free_projectile_slot();
     if (slot < 0) return;
-    tank.credits -= kind - 1;
-    tank.launch_from_barrel(slot, owner, kind);
+    tank.credits -= weight->cost;
+    tank.launch_from_barrel(slot, owner, weight->kind);
     tank.last_shot_time = now;
 }
 
@@ -171,20 +164,20 @@ void Tank::on_pad_up(int number, int up, int down, int left, int right, int butt
 // that applies a hold hands the tank back to its player.
 void Tank::apply_held_controls() {
     if (holding_power_up && !holding_power_down) {
-        autopilot = 0;
+        autopilot = PLAYER_DRIVES;
         power += ms_since(power_up_since) * POWER_RATE;
         power_up_since = game_ticks();
     } else if (holding_power_down && !holding_power_up) {
-        autopilot = 0;
+        autopilot = PLAYER_DRIVES;
         power -= ms_since(power_down_since) * POWER_RATE;
         power_down_since = game_ticks();
     }
     if (holding_aim_left && !holding_aim_right) {
-        autopilot = 0;
+        autopilot = PLAYER_DRIVES;
         angle -= ms_since(aim_left_since) * AIM_RATE;
         aim_left_since = game_ticks();
     } else if (holding_aim_right && !holding_aim_left) {
-        autopilot = 0;
+        autopilot = PLAYER_DRIVES;
         angle += ms_since(aim_right_since) * AIM_RATE;
         aim_right_since = game_ticks();
     }
@@ -193,7 +186,7 @@ void Tank::apply_held_controls() {
 // A fire press starts the charge. It also ends a finished intermission, and a tank that sat
 // out (but still has health) joins the round with it.
 void Tank::press_fire_shell() {
-    if (state == 2) play_sound(0);
+    if (state == TANK_IN_PLAY) play_sound(SOUND_SHELL_FIRE_PRESSED);
     if (!is_playing()) start_play_if_ready();
     if (!alive && health >= 1) spawn();
     charging_shell = true;
@@ -201,7 +194,7 @@ void Tank::press_fire_shell() {
 }
 
 void Tank::press_fire_dirt() {
-    if (state == 2) play_sound(1);
+    if (state == TANK_IN_PLAY) play_sound(SOUND_DIRT_FIRE_PRESSED);
     if (!is_playing()) start_play_if_ready();
     if (!alive && health >= 1) spawn();
     charging_dirt = true;
@@ -212,19 +205,19 @@ void Tank::release_fire_shell() {
     if (!charging_shell) return;
     charging_shell = false;
     if (!alive) return;
-    const int kind = charged_kind(ms_since(charge_shell_since));
-    autopilot = 0;
-    fire_shell(kind);
+    const ShotWeight& weight = charged_weight(ms_since(charge_shell_since));
+    autopilot = PLAYER_DRIVES;
+    fire_shell(weight.kind);
 }
 
 void Tank::release_fire_dirt() {
     if (!charging_dirt) return;
     charging_dirt = false;
     if (!alive) return;
-    const int kind = charged_kind(ms_since(charge_dirt_since));
-    play_sound(kind == 1 ? 5 : kind == 5 ? 6 : 7);
-    autopilot = 0;
-    fire_dirt(kind);
+    const ShotWeight& weight = charged_weight(ms_since(charge_dirt_since));
+    play_sound(weight.dirt_release_sound);
+    autopilot = PLAYER_DRIVES;
+    fire_dirt(weight.kind);
 }
 
 void Tank::fire_shell(int kind) {

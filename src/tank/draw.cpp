@@ -71,12 +71,12 @@ static void draw_body(const Tank& tank, Uint32 shaded, SDL_Surface* screen,
         place.h = static_cast<Uint16>(h);
         // A player's body is stamped into the ground itself, so shots and falling dirt meet
         // it; the autopilot badge only goes onto the Screen.
-        if (tank.autopilot == 0)
+        if (tank.autopilot == PLAYER_DRIVES)
             SDL_UpperBlit(tank.body_image, nullptr, playfield, &place);
         else if (tank.autopilot_image)
             SDL_UpperBlit(tank.autopilot_image, nullptr, screen, &place);
     }
-    if (tank.autopilot == 0) {
+    if (tank.autopilot == PLAYER_DRIVES) {
         for (const auto& d : OUTLINE)
             put_pixel(screen, cx + d[0], cy + d[1], static_cast<int>(shaded));
     } else {
@@ -86,6 +86,9 @@ static void draw_body(const Tank& tank, Uint32 shaded, SDL_Surface* screen,
     }
 }
 
+// The power and health meters are this long when full.
+constexpr float METER_LENGTH = START_HEALTH;
+
 // Power, health and credits as three short columns under the tank, each on its dim scale.
 static void draw_meters(const Tank& tank, Uint32 shaded, Uint32 dim, SDL_Surface* screen) {
     const double x = tank.x;
@@ -93,7 +96,7 @@ static void draw_meters(const Tank& tank, Uint32 shaded, Uint32 dim, SDL_Surface
     const int s = static_cast<int>(shaded);
     const int d = static_cast<int>(dim);
     draw_line(x - 2, top, x - 2, tank.y + 23.0, d, screen);
-    draw_line(x - 2, top, x - 2, tank.y + 3 + tank.power * 0.30769232f, s, screen);
+    draw_line(x - 2, top, x - 2, tank.y + 3 + tank.power * (METER_LENGTH / MAX_POWER), s, screen);
     draw_line(x, top, x, tank.y + 23.0, d, screen);
     draw_line(x, top, x, tank.y + 3 + tank.health, s, screen);
     draw_line(x + 2, top, x + 2, tank.y + 8.0, d, screen);

@@ -3,6 +3,8 @@
 #include "tank/tank.h"
 
 // How fast a falling tank gathers speed: pixels per frame per millisecond since it last stood.
+// The step grows with every frame it falls, not with time alone, so a tank falls faster at a
+// higher frame rate; the game has always fallen this way.
 constexpr double FALL_RATE = 0.003;
 
 // The tank stands when more than half its width has ground on the row just below its body;

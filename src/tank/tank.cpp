@@ -5,6 +5,20 @@
 #include "core/clock.h"
 #include "core/random.h"
 #include "core/sound.h"
+#include "shot/shot_kinds.h"
+
+// Every tank starts a round, and every newcomer enters, with this power.
+constexpr float START_POWER = 30;
+constexpr float STRAIGHT_UP = 270;
+
+// A destroyed tank bursts into this many light shells.
+constexpr int DEBRIS_SHELLS = 6;
+
+// Shots leave the barrel this far out from the tank's centre.
+constexpr float BARREL_TIP = 6;
+
+// A tank's own hit flashes a spark that grows like a medium-heavy shell's.
+constexpr int TANK_HIT_SPARK = 15;
 
 Tank tanks[TANK_COUNT];
 unsigned char spawn_columns[TANK_COUNT] = {};
@@ -53,13 +67,13 @@ Tank::Tank()
 
 void Tank::reset(int number, const KeyBinding codes) {
     index = number;
-    health = 20;
-    state = 1;
+    health = START_HEALTH;
+    state = TANK_WAITING;
     x = pick_spawn_column();
     for (int k = 0; k < 8; ++k) keys[k] = codes[k];
     y = 0;
-    power = 30;
-    autopilot = 0;
+    power = START_POWER;
+    autopilot = PLAYER_DRIVES;
     alive = false;
     holding_power_up = holding_power_down = false;
     holding_aim_left = holding_aim_right = false;
@@ -68,7 +82,7 @@ void Tank::reset(int number, const KeyBinding codes) {
     aim_right_since = aim_left_since = now;
     power_down_since = power_up_since = now;
     fall_speed = 0;
-    for (int s = 0; s < 6; ++s) {
+    for (int s = 0; s < PROJECTILE_SLOTS; ++s) {
         projectiles[s].clear();
         slot_hit[s] = false;
     }
@@ -77,12 +91,12 @@ void Tank::reset(int number, const KeyBinding codes) {
 void Tank::spawn() {
     if (health < 1) return;
     alive = true;
-    power = 30;
+    power = START_POWER;
     charging_dirt = false;
     charging_shell = false;
     // A newcomer drops in from just above the top edge; a survivor stays where it stands.
     if (!survived_last_round) y = -5;
-    state = 2;
+    state = TANK_IN_PLAY;
 }
 
 void Tank::set_state(int new_state) {
@@ -126,28 +140,30 @@ bool Tank::take_damage(float amount) {
     y -= half * r2 / DRAW_MAX;
 
     if (health >= 1) {
-        play_sound(15);
-        emit_spark(15, x, y);
+        play_sound(SOUND_TANK_HIT);
+        emit_spark(TANK_HIT_SPARK, x, y);
         return false;
     }
 
     // Destroyed: the tank bursts into six light shells, one from the barrel tip and the rest
     // thrown upward from just above its centre at random angles and powers.
-    play_sound(16);
+    play_sound(SOUND_TANK_DESTROYED);
     alive = false;
-    for (int d = 0; d < 6; ++d) {
+    for (int d = 0; d < DEBRIS_SHELLS; ++d) {
         const int s = free_projectile_slot();
         if (s < 0) continue;
+        // Every shell spends an angle draw, even the first, which leaves along the barrel and
+        // does not use it: the dice must run the same way whichever shell is first.
         const int r = draw15();
         if (d == 0) {
-            launch_from_barrel(s, index, 1);
+            launch_from_barrel(s, index, SHOT_LIGHT);
         } else {
             const int p = draw15();
-            projectiles[s].launch(index, 1, x, y - 6, -180.0f * r / DRAW_MAX,
+            projectiles[s].launch(index, SHOT_LIGHT, x, y - 6, -180.0f * r / DRAW_MAX,
                                   10 + 60.0f * p / DRAW_MAX, s);
         }
     }
-    angle = 270;
+    angle = STRAIGHT_UP;  // the wreck's barrel points to the sky until the next round
     return true;
 }
 
@@ -161,14 +177,14 @@ void Tank::emit_spark(int kind, float spark_x, float spark_y) {
 }
 
 int Tank::free_projectile_slot() const {
-    for (int s = 0; s < 6; ++s)
+    for (int s = 0; s < PROJECTILE_SLOTS; ++s)
         if (!projectiles[s].is_active()) return s;
     return -1;
 }
 
 void Tank::launch_from_barrel(int s, int owner, int kind) {
-    projectiles[s].launch(owner, kind, x + rotate_x(6, 0, angle), y + rotate_y(6, 0, angle), angle,
-                          power, s);
+    projectiles[s].launch(owner, kind, x + rotate_x(BARREL_TIP, 0, angle),
+                          y + rotate_y(BARREL_TIP, 0, angle), angle, power, s);
 }
 
 float pick_spawn_column() {

@@ -4,6 +4,21 @@
 #include "shot/projectile.h"
 #include "shot/spark.h"
 
+constexpr int TANK_COUNT = 10;
+constexpr int PROJECTILE_SLOTS = 6;  // shots one tank can have in the air at once
+constexpr int SPARK_SLOTS = 100;
+
+// A tank's `state`: waiting to be put into play, or in play this round.
+constexpr int TANK_WAITING = 1;
+constexpr int TANK_IN_PLAY = 2;
+
+// Who drives a tank: its `autopilot` field.
+constexpr int PLAYER_DRIVES = 0;
+constexpr int AUTOPILOT_DRIVES = 1;
+
+constexpr float MAX_POWER = 65;
+constexpr float START_HEALTH = 20;  // a new round's health; a tank below 1 is destroyed
+
 // A tank's eight key codes: power up, power down, aim left, aim right,
 // fire shell, fire dirt, fire shell, fire dirt.
 typedef int KeyBinding[8];
@@ -22,35 +37,36 @@ class Tank {
     SDL_Surface* body_image;       // ./pics/tank_blk.png: its size is the tank's size
     SDL_Surface* autopilot_image;  // ./pics/tank_ai_.png: shown while the computer drives
     KeyBinding keys;               // the tank's eight key codes, in role order
-    int state;                     // 1 waiting, 2 in play
+    int state;                     // TANK_WAITING or TANK_IN_PLAY; read through get_state
     bool holding_power_up, holding_power_down, holding_aim_left, holding_aim_right;
     bool charging_shell, charging_dirt;  // a fire control is held and charging
     Uint32 aim_left_since, aim_right_since, power_up_since, power_down_since;  // hold clocks
     Uint32 charge_shell_since, charge_dirt_since;  // when the fire control went down
     float angle;                                   // barrel: 180 left, 270 up, 360 right
     bool alive;                                    // on the field this round
-    float power;                                   // launch power, 0..65
-    float health;                                  // 20 after a reset; destroyed below 1
+    float power;                                   // launch power, 0..MAX_POWER
+    float health;                                  // START_HEALTH after a reset
     Uint32 last_shot_time;  // when the tank last fired (may lie ahead: autopilot pauses)
     int credits;            // earned by hits, spent on medium and heavy shots
-    Projectile projectiles[6];
-    Spark sparks[100];
-    int enemies_left, enemies_right;  // autopilot scratch: live tanks on each side
-    SavedAim saved_aims[6];           // per slot, the autopilot's last fresh aim
-    Uint32 fall_start_time;           // the last time the tank was found standing
-    float fall_speed;                 // this frame's fall step; exactly 0 while standing
-    float x, y;                       // centre of the body picture
-    int autopilot;                    // 1 while the computer drives
+    Projectile projectiles[PROJECTILE_SLOTS];
+    Spark sparks[SPARK_SLOTS];
+    int enemies_left, enemies_right;        // autopilot scratch: live tanks on each side
+    SavedAim saved_aims[PROJECTILE_SLOTS];  // per slot, the autopilot's last fresh aim
+    Uint32 fall_start_time;                 // the last time the tank was found standing
+    float fall_speed;                       // this frame's fall step; exactly 0 while standing
+    float x, y;                             // centre of the body picture
+    int autopilot;                          // PLAYER_DRIVES or AUTOPILOT_DRIVES
     bool survived_last_round;
-    int wins;          // rounds won in this match
-    bool slot_hit[6];  // per slot: its last shell damaged another tank
+    int wins;                         // rounds won in this match
+    bool slot_hit[PROJECTILE_SLOTS];  // per slot: its last shell damaged another tank
 
     // Builds the slots and loads the two pictures (before main, for the global tanks).
     Tank();
 
     // Lifecycle, credits and damage.
-    void reset(int number, const KeyBinding codes);  // a new round: health 20, new column, state 1
-    void spawn();  // into play (state 2, alive) unless health is below 1
+    void reset(int number,
+               const KeyBinding codes);  // a new round: full health, new column, waiting
+    void spawn();                        // into play and alive, unless health is below 1
     void set_state(int new_state);
     int get_state() const;
     void restart_clocks();  // the idle clocks start afresh
@@ -102,8 +118,6 @@ class Tank {
     void autopilot_nearest_heavy();
     void autopilot_nearest();
 };
-
-constexpr int TANK_COUNT = 10;
 
 extern Tank tanks[TANK_COUNT];
 
