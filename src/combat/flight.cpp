@@ -43,7 +43,7 @@ void Projectile::step(SDL_Surface*, SDL_Surface* playfield) {
         drop_dirt(kind, rx, ry);
     } else {
         blast(owner, kind, rx, ry, slot);
-        if (owner >= 0 && owner < TANK_COUNT) spark_for_owner(owner, kind, x, y);
+        spark_for_owner(owner, kind, x, y);
     }
     active = false;
 }

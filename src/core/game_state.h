@@ -5,6 +5,7 @@
 // the shots and the overlays read. Their meaning frame by frame is in frame.h.
 
 constexpr int ROUNDS_PER_MATCH = 12;
+constexpr int ROUND_SECONDS = 60;  // then sudden death ends the round
 constexpr int SKY_LAYER_COUNT = 9;
 
 extern bool round_pending;         // the next round frame sets up a new round first

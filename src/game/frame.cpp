@@ -16,8 +16,9 @@
 #include "tank/tank.h"
 
 static const Sint32 INTERMISSION_AUTO_START_MS = 60000;
-static const Uint32 SUDDEN_DEATH_SECONDS = 59;  // the round has lasted 60 s once secs exceeds it
-static const Uint32 COUNTDOWN_FROM_SECONDS = 40;
+// The round has lasted its full time once the whole seconds exceed this.
+static const Uint32 SUDDEN_DEATH_SECONDS = ROUND_SECONDS - 1;
+static const Uint32 COUNTDOWN_FROM_SECONDS = ROUND_SECONDS - 20;  // the last 20 s are counted
 static const float SUDDEN_DEATH_DAMAGE = START_HEALTH;  // more than any tank can have left
 
 // Whole seconds since the round was set up.

@@ -33,7 +33,7 @@ void draw_countdown() {
     const Uint32 elapsed = game_ticks() - round_start;
     const int seconds = static_cast<int>(elapsed * 0.001);
     char text[16];
-    std::snprintf(text, sizeof text, "%02d", 60 - seconds);
+    std::snprintf(text, sizeof text, "%02d", ROUND_SECONDS - seconds);
     draw_text(Screen, 304, 2, text);
 }
 

@@ -5,6 +5,9 @@
 
 Spark::Spark() : start_tick(0), active(false), owner(-1), kind(0), x(0), y(0) {}
 
+// How long a spark shows, in ms.
+constexpr Uint32 SPARK_LIFE_MS = 100;
+
 void Spark::start(int owner, int kind, float x, float y) {
     this->owner = owner;
     this->kind = kind;
@@ -26,7 +29,7 @@ void Spark::step(SDL_Surface* surface) {
     if (!active) return;
     const Uint32 age = game_ticks() - start_tick;
     // A start tick ahead of the clock reads as a huge age: such a spark is simply over.
-    if (age > 100) {
+    if (age > SPARK_LIFE_MS) {
         active = false;
         return;
     }

@@ -7,7 +7,7 @@ class Spark {
   public:
     Uint32 start_tick;  // when it was started
     bool active;        // the slot is in use
-    int owner;          // tank that started it; -1 in a slot never used
+    int owner;          // tank that started it; -1 in a slot never used. Recorded, read by nothing.
     int kind;           // growth of the radius: the shell's kind, or 15 for a tank hit
     float x;            // centre on the Screen
     float y;
