@@ -22,7 +22,8 @@ SDL_Surface* rounds_left_picture = nullptr;
 // constructed, before main, so this is plain zero-initialised storage that is ready before
 // any constructor runs.
 constexpr int MAX_PICTURE_FAILURES = 24;
-static char picture_failures[MAX_PICTURE_FAILURES][320];
+constexpr int FAILURE_MESSAGE_SIZE = 320;
+static char picture_failures[MAX_PICTURE_FAILURES][FAILURE_MESSAGE_SIZE];
 static int picture_failure_count = 0;
 
 static void remember_picture_failure(const char* path) {
