@@ -27,7 +27,7 @@ Tank& place(int i, float x, float y) {
 // A live tank on autopilot whose pause is long over.
 Tank& ready(int i, float x, float y) {
     Tank& tank = place(i, x, y);
-    tank.autopilot = 1;
+    tank.autopilot = AUTOPILOT_DRIVES;
     tank.last_shot_time = NOW - 5000;
     return tank;
 }

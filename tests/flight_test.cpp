@@ -7,6 +7,7 @@
 #include "core/sound.h"
 #include "shot/projectile.h"
 #include "support/fixtures.h"
+#include "shot/shot_kinds.h"
 #include "tank/tank.h"
 
 static const int GROUND = 0xFFFFFF;
@@ -126,7 +127,7 @@ TEST_F(FlightTest, ShotFiredStraightUpComesBackDownInItsOwnColumn) {
     // It went off on the ground below its start, with a light crater and a spark for tank 0.
     const Spark& spark = tanks[0].sparks[0];
     ASSERT_TRUE(spark.active);
-    EXPECT_EQ(spark.kind, 1);
+    EXPECT_EQ(spark.kind, SHOT_LIGHT);
     EXPECT_NEAR(spark.x, 100, 0.001);
     const int ry = round_half_up(spark.y);
     EXPECT_GE(ry, 150);
@@ -257,7 +258,7 @@ TEST_F(FlightTest, ShellImpactBlastsAtTheRoundedPositionAndSparksForItsOwner) {
     const Spark& spark = tanks[0].sparks[0];
     ASSERT_TRUE(spark.active);
     EXPECT_EQ(spark.owner, 0);
-    EXPECT_EQ(spark.kind, 5);
+    EXPECT_EQ(spark.kind, SHOT_MEDIUM);
     EXPECT_FLOAT_EQ(spark.x, 100.6f);
     EXPECT_FLOAT_EQ(spark.y, 99.6f);
 }

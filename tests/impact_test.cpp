@@ -7,6 +7,7 @@
 #include "core/random.h"
 #include "core/sound.h"
 #include "support/fixtures.h"
+#include "shot/shot_kinds.h"
 #include "tank/tank.h"
 
 class ImpactTest : public GameTest {
@@ -77,12 +78,12 @@ TEST_F(ImpactTest, BlastStampsTheCraterOfItsKindAtTheImpactPoint) {
 TEST_F(ImpactTest, HeavyDirectHitDoesFullDamageButEarnsNoDistanceCredits) {
     place_tank(0, 10, 200);
     Tank& target = place_tank(1, 100, 120);
-    blast(0, 9, 100, 120, 4);
+    blast(0, SHOT_HEAVY, 100, 120, 4);
     EXPECT_NEAR(target.health, 20 - 16.2, 1e-4);
     EXPECT_TRUE(target.alive);
     EXPECT_EQ(tanks[0].credits, 0);
     EXPECT_TRUE(tanks[0].slot_hit[4]);
-    EXPECT_EQ(sound_requests[15], 1u);
+    EXPECT_EQ(sound_requests[SOUND_TANK_HIT], 1u);
 }
 
 TEST_F(ImpactTest, ShooterHurtingOnlyItselfEarnsNothingAndKeepsItsHitFlags) {
@@ -91,7 +92,7 @@ TEST_F(ImpactTest, ShooterHurtingOnlyItselfEarnsNothingAndKeepsItsHitFlags) {
         park_all_tanks(100000);
         Tank& shooter = place_tank(0, 100, 120);
         shooter.slot_hit[3] = flag_before;
-        blast(0, 5, 102, 120, 3);
+        blast(0, SHOT_MEDIUM, 102, 120, 3);
         EXPECT_NEAR(shooter.health, 20 - 0.5 * 16, 1e-4);
         EXPECT_EQ(shooter.credits, 0);
         EXPECT_EQ(shooter.slot_hit[3], flag_before);
@@ -101,7 +102,7 @@ TEST_F(ImpactTest, ShooterHurtingOnlyItselfEarnsNothingAndKeepsItsHitFlags) {
 TEST_F(ImpactTest, ShooterDestroyingItselfStillClearsTheSlotFlag) {
     Tank& shooter = place_tank(0, 100, 120, 2);
     shooter.slot_hit[5] = true;
-    blast(0, 9, 100, 120, 5);
+    blast(0, SHOT_HEAVY, 100, 120, 5);
     EXPECT_FALSE(shooter.alive);
     EXPECT_FALSE(shooter.slot_hit[5]);
     EXPECT_EQ(shooter.credits, 0);
@@ -111,7 +112,7 @@ TEST_F(ImpactTest, ChainOfTwoKillsCreditsBothDistancesAndBothBonuses) {
     place_tank(0, 10, 200);
     Tank& first = place_tank(3, 100, 120, 2);
     Tank& second = place_tank(4, 110, 120, 10);
-    blast(0, 9, 90, 120, 2);
+    blast(0, SHOT_HEAVY, 90, 120, 2);
 
     // Tank 3 was 10 px from the impact; tank 4, 20 px away, only the chain blast reached.
     ASSERT_FALSE(first.alive);
@@ -132,7 +133,7 @@ TEST_F(ImpactTest, ChainOfTwoKillsCreditsBothDistancesAndBothBonuses) {
     EXPECT_EQ(get_pixel(Playfield, static_cast<int>(second.x), static_cast<int>(second.y)),
               CRATER_MARK[2]);
     EXPECT_EQ(count_nonzero_pixels(Playfield), 3);
-    EXPECT_EQ(sound_requests[16], 2u);
+    EXPECT_EQ(sound_requests[SOUND_TANK_DESTROYED], 2u);
 }
 
 TEST_F(ImpactTest, TankDestroyedByAChainBlastIsSkippedByTheOuterLoop) {
@@ -141,22 +142,22 @@ TEST_F(ImpactTest, TankDestroyedByAChainBlastIsSkippedByTheOuterLoop) {
     Tank& first = place_tank(1, 100, 120, 1.5f);
     Tank& second = place_tank(2, 100, 134, 3);
     queue_draws({16384, 0});  // tank 1's jolt: a hair to the right, not up
-    blast(0, 9, 100, 120, 0);
+    blast(0, SHOT_HEAVY, 100, 120, 0);
     ASSERT_FALSE(first.alive);
     ASSERT_EQ(static_cast<int>(first.x), 100);
     ASSERT_FALSE(second.alive);
     // One hit only, by the chain blast 14 px away; a second hit would add more damage.
     EXPECT_NEAR(second.health, 3 - 3.1 * (18 - 14), 1e-4);
     EXPECT_EQ(tanks[0].credits, 0 + 14 + 20 + 20);
-    EXPECT_EQ(sound_requests[16], 2u);
+    EXPECT_EQ(sound_requests[SOUND_TANK_DESTROYED], 2u);
 }
 
 TEST_F(ImpactTest, DeadTankIsNeitherHurtNorCreditedButStillNearForShots) {
     place_tank(0, 10, 200);
     Tank& wreck = place_tank(1, 100, 120);
     wreck.alive = false;
-    blast(0, 9, 100, 120, 2);
-    drop_dirt(9, 100, 120);
+    blast(0, SHOT_HEAVY, 100, 120, 2);
+    drop_dirt(SHOT_HEAVY, 100, 120);
     EXPECT_FLOAT_EQ(wreck.health, 20);
     EXPECT_FLOAT_EQ(wreck.x, 100);
     EXPECT_EQ(tanks[0].credits, 0);
@@ -184,7 +185,7 @@ TEST_F(ImpactTest, NearAnyTankLooksAtEveryTankPosition) {
 TEST_F(ImpactTest, DirtBombDamagesWithoutCreditsAndItsChainBlastCreditsNobody) {
     Tank& target = place_tank(1, 103, 120);
     target.slot_hit[0] = true;
-    drop_dirt(5, 100, 120);
+    drop_dirt(SHOT_MEDIUM, 100, 120);
     EXPECT_NEAR(target.health, 20 - 7.5, 1e-4);
     EXPECT_EQ(get_pixel(Playfield, 100, 120), DIRT_MARK[1]);
 
@@ -193,7 +194,7 @@ TEST_F(ImpactTest, DirtBombDamagesWithoutCreditsAndItsChainBlastCreditsNobody) {
     Tank& weak = place_tank(1, 103, 120, 5);
     weak.slot_hit[0] = true;
     Tank& bystander = place_tank(2, 112, 120);
-    drop_dirt(5, 100, 120);
+    drop_dirt(SHOT_MEDIUM, 100, 120);
     ASSERT_FALSE(weak.alive);
     const float dx = 112.0f - static_cast<int>(weak.x);
     const float dy = 120.0f - static_cast<int>(weak.y);
@@ -263,7 +264,7 @@ class StampTest : public ImpactTest {
 };
 
 TEST_F(StampTest, CraterCutsBlackAndKeyColourLeavesTheGround) {
-    blast(-1, 1, 50, 100, -1);
+    blast(-1, SHOT_LIGHT, 50, 100, -1);
     for (int y = 98; y <= 102; ++y) {
         for (int x = 48; x <= 52; ++x) {
             const bool core = x >= 49 && x <= 51 && y >= 99 && y <= 101;
@@ -276,35 +277,35 @@ TEST_F(StampTest, CraterCutsBlackAndKeyColourLeavesTheGround) {
 }
 
 TEST_F(StampTest, EvenSizedDirtPictureIsPlacedByTheTruncatedHalfSize) {
-    drop_dirt(1, 50, 60);
+    drop_dirt(SHOT_LIGHT, 50, 60);
     EXPECT_EQ(get_pixel(Playfield, 48, 59), RED);
     EXPECT_EQ(changed_pixels(), 1);
 }
 
 TEST_F(StampTest, StampsClipAtThePlayfieldEdges) {
-    blast(-1, 1, 0, 239, -1);  // only the core's right-hand upper part lands
+    blast(-1, SHOT_LIGHT, 0, 239, -1);  // only the core's right-hand upper part lands
     EXPECT_EQ(get_pixel(Playfield, 0, 238), 0);
     EXPECT_EQ(get_pixel(Playfield, 1, 239), 0);
     EXPECT_EQ(changed_pixels(), 4);
 
-    drop_dirt(1, 321, 1);  // the red corner lands on the last column of the top row
+    drop_dirt(SHOT_LIGHT, 321, 1);  // the red corner lands on the last column of the top row
     EXPECT_EQ(get_pixel(Playfield, 319, 0), RED);
     EXPECT_EQ(changed_pixels(), 5);
 }
 
 TEST_F(StampTest, ImpactsFarOffThePlayfieldStampNothing) {
     // 65586 would wrap round to 50 in a 16-bit blit corner.
-    blast(-1, 1, 65586, 100, -1);
-    blast(-1, 1, 50, 65636, -1);
-    blast(-1, 1, -65486, 100, -1);
-    blast(-1, 1, INT_MIN, INT_MAX, -1);  // what rounding gives a shot far out of range
-    drop_dirt(1, 400, 100);
+    blast(-1, SHOT_LIGHT, 65586, 100, -1);
+    blast(-1, SHOT_LIGHT, 50, 65636, -1);
+    blast(-1, SHOT_LIGHT, -65486, 100, -1);
+    blast(-1, SHOT_LIGHT, INT_MIN, INT_MAX, -1);  // what rounding gives a shot far out of range
+    drop_dirt(SHOT_LIGHT, 400, 100);
     EXPECT_EQ(changed_pixels(), 0);
 }
 
 TEST_F(StampTest, ImpactBelowTheFieldStillHurtsTanksInRange) {
     Tank& target = place_tank(1, 100, 238);
-    blast(-1, 1, 100, 243, -1);
+    blast(-1, SHOT_LIGHT, 100, 243, -1);
     EXPECT_NEAR(target.health, 20 - 0.1 * 13, 1e-4);
     EXPECT_EQ(changed_pixels(), 0);
 }

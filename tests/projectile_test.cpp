@@ -4,6 +4,7 @@
 #include "core/sound.h"
 #include "shot/projectile.h"
 #include "support/fixtures.h"
+#include "shot/shot_kinds.h"
 #include "tank/tank.h"
 
 namespace {
@@ -77,10 +78,10 @@ TEST(ProjectileSlots, EachSlotLoadsItsOwnPicturesWithTheirKeys) {
 }
 
 TEST_F(ProjectileTest, LaunchStoresTheShotAndTurnsAngleAndPowerIntoVelocity) {
-    shot.launch(4, 5, 12.5f, 80.25f, 270, 30, 3);
+    shot.launch(4, SHOT_MEDIUM, 12.5f, 80.25f, 270, 30, 3);
     EXPECT_TRUE(shot.is_active());
     EXPECT_EQ(shot.owner, 4);
-    EXPECT_EQ(shot.kind, 5);
+    EXPECT_EQ(shot.kind, SHOT_MEDIUM);
     EXPECT_EQ(shot.slot, 3);
     EXPECT_FLOAT_EQ(shot.x, 12.5f);
     EXPECT_FLOAT_EQ(shot.y, 80.25f);
@@ -88,12 +89,12 @@ TEST_F(ProjectileTest, LaunchStoresTheShotAndTurnsAngleAndPowerIntoVelocity) {
     EXPECT_NEAR(shot.vx, 0, 0.001);
     EXPECT_NEAR(shot.vy, -30, 0.001);
 
-    shot.launch(-1, 1, 0, 0, 0, 10, 0);
+    shot.launch(-1, SHOT_LIGHT, 0, 0, 0, 10, 0);
     EXPECT_EQ(shot.owner, -1);
     EXPECT_NEAR(shot.vx, 10, 0.001);
     EXPECT_NEAR(shot.vy, 0, 0.001);
 
-    shot.launch(2, 1, 0, 0, 180, 20, 0);
+    shot.launch(2, SHOT_LIGHT, 0, 0, 180, 20, 0);
     EXPECT_NEAR(shot.vx, -20, 0.001);
     EXPECT_NEAR(shot.vy, 0, 0.001);
 
@@ -113,38 +114,38 @@ TEST_F(ProjectileTest, LaunchRequestsTheSoundOfItsKind) {
 }
 
 TEST_F(ProjectileTest, LightShotIsOnePixel) {
-    shot.launch(0, 1, 10.6f, 20.4f, 270, 10, 0);
+    shot.launch(0, SHOT_LIGHT, 10.6f, 20.4f, 270, 10, 0);
     shot.draw(surface);
     const char* const dot[] = {"#"};
     expect_pattern(surface, 11, 20, dot, 1, 0x09FBF1);
 }
 
 TEST_F(ProjectileTest, HeavyDirtBombIsAGreenRingOfRadiusFour) {
-    shot.launch(-1, 9, 100.4f, 50.5f, 270, 10, 0);
+    shot.launch(-1, SHOT_HEAVY, 100.4f, 50.5f, 270, 10, 0);
     shot.draw(surface);
     expect_pattern(surface, 100, 51, HEAVY_RING, 9, 0x00F200);
 }
 
 TEST_F(ProjectileTest, HeavyShellUsesTheShellColour) {
-    shot.launch(6, 9, 100.4f, 50.5f, 270, 10, 0);
+    shot.launch(6, SHOT_HEAVY, 100.4f, 50.5f, 270, 10, 0);
     shot.draw(surface);
     expect_pattern(surface, 100, 51, HEAVY_RING, 9, 0x09FBF1);
 }
 
 TEST_F(ProjectileTest, ChainBlastKindDrawsTheHeavyRing) {
-    shot.launch(6, 31, 30, 30, 270, 10, 0);
+    shot.launch(6, SHOT_CHAIN_BLAST, 30, 30, 270, 10, 0);
     shot.draw(surface);
     expect_pattern(surface, 30, 30, HEAVY_RING, 9, 0x09FBF1);
 }
 
 TEST_F(ProjectileTest, MediumShotIsARingOfRadiusTwo) {
-    shot.launch(-1, 5, 40, 60, 270, 10, 0);
+    shot.launch(-1, SHOT_MEDIUM, 40, 60, 270, 10, 0);
     shot.draw(surface);
     expect_pattern(surface, 40, 60, MEDIUM_RING, 5, 0x00F200);
 }
 
 TEST_F(ProjectileTest, PatternIsClippedAtTheSurfaceEdge) {
-    shot.launch(0, 5, 0.2f, 0.2f, 270, 10, 0);
+    shot.launch(0, SHOT_MEDIUM, 0.2f, 0.2f, 270, 10, 0);
     shot.draw(surface);
     EXPECT_EQ(count_nonzero_pixels(surface), 4);
     const int kept[][2] = {{2, 0}, {2, 1}, {0, 2}, {1, 2}};

@@ -211,7 +211,7 @@ TEST_F(TankDrawTest, PlayersBodyIsStampedIntoThePlayfieldWithADomeOnTheScreen) {
 }
 
 TEST_F(TankDrawTest, AutopilotTankShowsItsBadgeAndLeavesThePlayfieldAlone) {
-    tank.autopilot = 1;
+    tank.autopilot = AUTOPILOT_DRIVES;
     tank.autopilot_image = make_picture(0x445566, 0);
     SDL_FillRect(Playfield, nullptr, 0x0A0A0A);
     SDL_FillRect(Screen, nullptr, 0x010203);

@@ -7,6 +7,7 @@
 #include "core/random.h"
 #include "core/sound.h"
 #include "support/fixtures.h"
+#include "shot/shot_kinds.h"
 #include "tank/tank.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST(TankConstruction, NewTankHasItsPicturesAndEmptySlots) {
     EXPECT_FALSE(fresh.is_alive());
     EXPECT_EQ(fresh.health, 0);
     EXPECT_EQ(fresh.fall_speed, 0);
-    EXPECT_EQ(fresh.autopilot, 0);
+    EXPECT_EQ(fresh.autopilot, PLAYER_DRIVES);
     EXPECT_EQ(fresh.free_projectile_slot(), 0);
     for (const Spark& spark : fresh.sparks) EXPECT_FALSE(spark.is_active());
     for (int s = 0; s < 6; ++s) {
@@ -105,9 +106,9 @@ TEST_F(TankTest, SpawnDrawNamingNoColumnOrATakenOneIsDrawnAgain) {
 TEST_F(TankTest, ResetStartsARoundAndKeepsWhatOutlivesIt) {
     for (unsigned char& slot : spawn_columns) slot = 0;
     tank.health = 3;
-    tank.state = 2;
+    tank.state = TANK_IN_PLAY;
     tank.power = 55;
-    tank.autopilot = 1;
+    tank.autopilot = AUTOPILOT_DRIVES;
     tank.holding_power_up = tank.holding_aim_right = true;
     tank.fall_speed = 2;
     tank.credits = 17;
@@ -117,7 +118,7 @@ TEST_F(TankTest, ResetStartsARoundAndKeepsWhatOutlivesIt) {
     tank.charge_shell_since = 5;
     tank.saved_aims[2] = SavedAim{200, 12};
     tank.enemies_left = 3;
-    tank.projectiles[1].launch(4, 1, 0, 0, 270, 10, 1);
+    tank.projectiles[1].launch(4, SHOT_LIGHT, 0, 0, 270, 10, 1);
     tank.slot_hit[1] = true;
     tank.sparks[0].start(4, 15, 1, 1);
     set_test_clock(123456);
@@ -132,7 +133,7 @@ TEST_F(TankTest, ResetStartsARoundAndKeepsWhatOutlivesIt) {
     EXPECT_EQ(tank.y, 0);
     for (int k = 0; k < 8; ++k) EXPECT_EQ(tank.keys[k], KEYS[k]);
     EXPECT_EQ(tank.power, 30);
-    EXPECT_EQ(tank.autopilot, 0);
+    EXPECT_EQ(tank.autopilot, PLAYER_DRIVES);
     EXPECT_FALSE(tank.is_alive());
     EXPECT_FALSE(tank.holding_power_up || tank.holding_power_down || tank.holding_aim_left ||
                  tank.holding_aim_right);
@@ -163,7 +164,7 @@ TEST_F(TankTest, SpawnPutsAHealthyTankIntoPlay) {
         float y_after;
     };
     for (const Case c : {Case{false, -5}, Case{true, 88}}) {
-        tank.state = 1;
+        tank.state = TANK_WAITING;
         tank.alive = false;
         tank.power = 50;
         tank.y = 88;
@@ -180,7 +181,7 @@ TEST_F(TankTest, SpawnPutsAHealthyTankIntoPlay) {
 
 TEST_F(TankTest, SpawnOfATankBelowOneHealthChangesNothing) {
     tank.health = 0.5f;
-    tank.state = 1;
+    tank.state = TANK_WAITING;
     tank.alive = false;
     tank.power = 50;
     tank.y = 88;
@@ -220,8 +221,8 @@ TEST_F(TankTest, HitLeavingExactlyOneHealthIsSurvived) {
     EXPECT_EQ(tank.health, 1);
     EXPECT_TRUE(tank.is_alive());
     EXPECT_EQ(tank.angle, 300);
-    EXPECT_EQ(sound_requests[15], 1u);
-    EXPECT_EQ(sound_requests[16], 0u);
+    EXPECT_EQ(sound_requests[SOUND_TANK_HIT], 1u);
+    EXPECT_EQ(sound_requests[SOUND_TANK_DESTROYED], 0u);
     for (const Projectile& p : tank.projectiles) EXPECT_FALSE(p.is_active());
     // The hit flashes a spark at the jolted tank.
     const Spark& spark = tank.sparks[0];
@@ -239,8 +240,8 @@ TEST_F(TankTest, HitLeavingLessThanOneHealthDestroys) {
     EXPECT_LT(tank.health, 1);
     EXPECT_FALSE(tank.is_alive());
     EXPECT_EQ(tank.angle, 270);
-    EXPECT_EQ(sound_requests[15], 0u);
-    EXPECT_EQ(sound_requests[16], 1u);
+    EXPECT_EQ(sound_requests[SOUND_TANK_HIT], 0u);
+    EXPECT_EQ(sound_requests[SOUND_TANK_DESTROYED], 1u);
     EXPECT_FALSE(tank.sparks[0].is_active());
 }
 
@@ -278,24 +279,24 @@ TEST_F(TankTest, JoltThrowsTheTankSidewaysAndOnlyUpward) {
 
 TEST_F(TankTest, DebrisFillsTheFreeSlotsTheFirstFromTheBarrelTip) {
     tank.health = 1;
-    tank.projectiles[0].launch(4, 9, 10, 10, 270, 1, 0);
-    tank.projectiles[2].launch(4, 9, 20, 20, 270, 1, 2);
+    tank.projectiles[0].launch(4, SHOT_HEAVY, 10, 10, 270, 1, 0);
+    tank.projectiles[2].launch(4, SHOT_HEAVY, 20, 20, 270, 1, 2);
     for (unsigned& count : sound_requests) count = 0;
     // Jolt; then per debris shell r (and p for all but the first).
     queue_draws({16383, 0, 777, 0, 0, 32767, 32767, 16384, 0, 16384, 32767});
 
     EXPECT_TRUE(tank.take_damage(5));
 
-    EXPECT_EQ(sound_requests[16], 1u);
-    EXPECT_EQ(sound_requests[2], 4u);  // four light launches
-    EXPECT_EQ(tank.projectiles[0].kind, 9);
+    EXPECT_EQ(sound_requests[SOUND_TANK_DESTROYED], 1u);
+    EXPECT_EQ(sound_requests[SOUND_LIGHT_SHELL_LAUNCHED], 4u);  // four light launches
+    EXPECT_EQ(tank.projectiles[0].kind, SHOT_HEAVY);
     EXPECT_EQ(tank.projectiles[0].x, 10);
-    EXPECT_EQ(tank.projectiles[2].kind, 9);
+    EXPECT_EQ(tank.projectiles[2].kind, SHOT_HEAVY);
     EXPECT_EQ(tank.projectiles[2].x, 20);
     for (int s : {1, 3, 4, 5}) {
         const Projectile& p = tank.projectiles[s];
         EXPECT_TRUE(p.is_active()) << s;
-        EXPECT_EQ(p.kind, 1) << s;
+        EXPECT_EQ(p.kind, SHOT_LIGHT) << s;
         EXPECT_EQ(p.owner, 4) << s;
         EXPECT_EQ(p.slot, s);
     }
@@ -323,14 +324,15 @@ TEST_F(TankTest, DebrisFillsTheFreeSlotsTheFirstFromTheBarrelTip) {
 }
 
 TEST_F(TankTest, DestructionWithEverySlotInFlightLaunchesNothing) {
-    for (int s = 0; s < 6; ++s) tank.projectiles[s].launch(4, 5, 10.0f * s, 10, 270, 1, s);
+    for (int s = 0; s < 6; ++s)
+        tank.projectiles[s].launch(4, SHOT_MEDIUM, 10.0f * s, 10, 270, 1, s);
     EXPECT_EQ(tank.free_projectile_slot(), -1);
     for (unsigned& count : sound_requests) count = 0;
     tank.health = 2;
     EXPECT_TRUE(tank.take_damage(5));
-    EXPECT_EQ(sound_requests[2], 0u);
+    EXPECT_EQ(sound_requests[SOUND_LIGHT_SHELL_LAUNCHED], 0u);
     for (int s = 0; s < 6; ++s) {
-        EXPECT_EQ(tank.projectiles[s].kind, 5);
+        EXPECT_EQ(tank.projectiles[s].kind, SHOT_MEDIUM);
         EXPECT_EQ(tank.projectiles[s].x, 10.0f * s);
     }
     EXPECT_EQ(tank.angle, 270);
@@ -344,8 +346,8 @@ TEST_F(TankTest, DestroyedTankGoesThroughDestructionAgain) {
     tank.angle = 200;
     EXPECT_TRUE(tank.take_damage(20));
     EXPECT_EQ(tank.health, -20);
-    EXPECT_EQ(sound_requests[16], 2u);
-    EXPECT_EQ(sound_requests[15], 0u);
+    EXPECT_EQ(sound_requests[SOUND_TANK_DESTROYED], 2u);
+    EXPECT_EQ(sound_requests[SOUND_TANK_HIT], 0u);
     EXPECT_EQ(tank.angle, 270);
     EXPECT_EQ(tank.free_projectile_slot(), -1);
 }
@@ -359,13 +361,13 @@ TEST_F(TankTest, FullSparkPoolDropsTheSparkAndAFreedSlotIsReusedFirst) {
     tank.emit_spark(9, 500, 500);
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(tank.sparks[i].x, i);
-        EXPECT_EQ(tank.sparks[i].kind, 1);
+        EXPECT_EQ(tank.sparks[i].kind, SHOT_LIGHT);
     }
     tank.sparks[60].clear();
     tank.sparks[30].clear();
     tank.emit_spark(9, 500, 501);
     EXPECT_TRUE(tank.sparks[30].is_active());
-    EXPECT_EQ(tank.sparks[30].kind, 9);
+    EXPECT_EQ(tank.sparks[30].kind, SHOT_HEAVY);
     EXPECT_EQ(tank.sparks[30].y, 501);
     EXPECT_FALSE(tank.sparks[60].is_active());
     // A surviving hit with a full pool still counts, without a spark.
@@ -380,7 +382,7 @@ TEST_F(TankTest, ImpactSparkGoesToTheShootersPool) {
     const Spark& spark = tanks[6].sparks[0];
     EXPECT_TRUE(spark.is_active());
     EXPECT_EQ(spark.owner, 6);
-    EXPECT_EQ(spark.kind, 5);
+    EXPECT_EQ(spark.kind, SHOT_MEDIUM);
     EXPECT_EQ(spark.x, 33);
     EXPECT_EQ(spark.y, 44);
     for (int t = 0; t < TANK_COUNT; ++t) EXPECT_EQ(tanks[t].sparks[0].is_active(), t == 6) << t;
@@ -390,7 +392,7 @@ TEST_F(TankTest, ImpactSparkGoesToTheShootersPool) {
 }
 
 TEST_F(TankTest, BarrelLaunchUsesTheLowestFreeSlotsTip) {
-    tank.projectiles[0].launch(4, 1, 0, 0, 270, 1, 0);
+    tank.projectiles[0].launch(4, SHOT_LIGHT, 0, 0, 270, 1, 0);
     const int s = tank.free_projectile_slot();
     ASSERT_EQ(s, 1);
     tank.angle = 180;
@@ -399,12 +401,12 @@ TEST_F(TankTest, BarrelLaunchUsesTheLowestFreeSlotsTip) {
     const Projectile& p = tank.projectiles[1];
     EXPECT_TRUE(p.is_active());
     EXPECT_EQ(p.owner, -1);
-    EXPECT_EQ(p.kind, 9);
+    EXPECT_EQ(p.kind, SHOT_HEAVY);
     EXPECT_EQ(p.slot, 1);
     EXPECT_NEAR(p.x, 144, 0.001);
     EXPECT_NEAR(p.y, 120, 0.001);
     EXPECT_NEAR(p.vx, -25, 0.001);
-    EXPECT_EQ(sound_requests[4], 1u);
+    EXPECT_EQ(sound_requests[SOUND_HEAVY_SHELL_LAUNCHED], 1u);
     EXPECT_EQ(tank.free_projectile_slot(), 2);
 }
 

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/random.h"
 #include "support/fixtures.h"
+#include "shot/shot_kinds.h"
 #include "tank/tank.h"
 
 // Tank 0 with a 9x8 body of its own, standing off the field (beyond the edges is ground) and
@@ -70,12 +71,12 @@ TEST_F(UpdateTest, TheAutopilotTakesOverAfterMoreThanTenIdleSeconds) {
     queue_draws({16384, 0});  // the new aim; then tank 0's strategy holds its fire
     set_test_clock(110000);   // every idle clock exactly 10000 ms old
     tank.update(Screen, Playfield);
-    EXPECT_EQ(tank.autopilot, 0);
+    EXPECT_EQ(tank.autopilot, PLAYER_DRIVES);
     EXPECT_FLOAT_EQ(tank.angle, 270);
 
     advance_test_clock(1);
     tank.update(Screen, Playfield);
-    EXPECT_EQ(tank.autopilot, 1);
+    EXPECT_EQ(tank.autopilot, AUTOPILOT_DRIVES);
     EXPECT_FLOAT_EQ(tank.angle, 180 + 180 * 16384 / 32767.0f);
 }
 
@@ -88,7 +89,7 @@ TEST_F(UpdateTest, AnyRecentControlKeepsTheAutopilotAway) {
         tank.*recent = 101000;
         set_test_clock(111000);
         tank.update(Screen, Playfield);
-        EXPECT_EQ(tank.autopilot, 0);
+        EXPECT_EQ(tank.autopilot, PLAYER_DRIVES);
     }
 }
 
@@ -98,8 +99,8 @@ TEST_F(UpdateTest, ADestroyedTankStopsAfterItsShotsAndSparks) {
     set_test_clock(200000);
     queue_draws({1234});
     tank.update(Screen, Playfield);
-    EXPECT_EQ(tank.autopilot, 0);
-    tank.autopilot = 1;
+    EXPECT_EQ(tank.autopilot, PLAYER_DRIVES);
+    tank.autopilot = AUTOPILOT_DRIVES;
     tank.update(Screen, Playfield);
     EXPECT_EQ(draw15(), 1234);
 }
@@ -113,14 +114,14 @@ TEST_F(UpdateTest, TheStrategyRunsInTheFrameOfTheTakeover) {
     queue_draws({0, 32767});  // aim 180, then a shot this frame
     set_test_clock(110001);
     tank.update(Screen, Playfield);
-    EXPECT_EQ(tank.autopilot, 1);
+    EXPECT_EQ(tank.autopilot, AUTOPILOT_DRIVES);
     ASSERT_TRUE(tank.projectiles[0].is_active());
     EXPECT_NEAR(tank.projectiles[0].vx, -30, 0.01);  // power 30 straight to the left
 }
 
 TEST_F(UpdateTest, ShotsOfADeadTankKeepFlyingAndAreDrawn) {
     Projectile& shot = tank.projectiles[3];
-    shot.launch(0, 1, 160.2f, 50.4f, 270, 0, 3);  // hangs in the empty sky this instant
+    shot.launch(0, SHOT_LIGHT, 160.2f, 50.4f, 270, 0, 3);  // hangs in the empty sky this instant
     tank.projectiles[4].x = 200;
     tank.projectiles[4].y = 50;  // inactive: not drawn
     tank.update(Screen, Playfield);
