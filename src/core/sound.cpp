@@ -10,6 +10,7 @@ SDL_CD* cd_drive = nullptr;
 Mix_Chunk* sound_chunks[SOUND_CHUNK_COUNT] = {};
 unsigned sound_requests[SOUND_REQUEST_COUNT] = {};
 int (*stop_cd)(SDL_CD*) = SDL_CDStop;
+void (*sound_request_listener)(int) = nullptr;
 
 // The chunk files in load order. Some files are loaded twice; each load is its own chunk.
 static const char* const sound_files[SOUND_CHUNK_COUNT] = {
@@ -63,6 +64,7 @@ int chunk_for_request(int number) {
 void play_sound(int number) {
     if (number < 0 || number >= SOUND_REQUEST_COUNT) return;
     ++sound_requests[number];
+    if (sound_request_listener) sound_request_listener(number);
     if (!sound_enabled) return;
     const int chunk = chunk_for_request(number);
     if (chunk == 0 || !sound_chunks[chunk - 1]) return;

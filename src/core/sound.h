@@ -32,6 +32,10 @@ extern SDL_CD* cd_drive;                              // the default CD-ROM driv
 extern Mix_Chunk* sound_chunks[SOUND_CHUNK_COUNT];    // in load order; null when a load failed
 extern unsigned sound_requests[SOUND_REQUEST_COUNT];  // how often each number was requested
 
+// Told of every valid request, heard or not, in the order the game makes them; null when
+// nobody listens (a host passes them on to its remote players).
+extern void (*sound_request_listener)(int number);
+
 // Where the CD drive is stopped: SDL_CDStop, unless a test puts its fake here.
 extern int (*stop_cd)(SDL_CD* drive);
 

@@ -15,9 +15,6 @@ Sint16 (*read_joystick_axis)(SDL_Joystick*, int) = SDL_JoystickGetAxis;
 Uint8 (*read_joystick_button)(SDL_Joystick*, int) = SDL_JoystickGetButton;
 SDL_Surface* (*set_video_mode)(int, int, int, Uint32) = SDL_SetVideoMode;
 
-// A stick counts as pushed beyond this reading; exactly at it, it keeps what it was.
-constexpr int STICK_DEAD_ZONE = 3500;
-
 // The game always draws at 320x240: a window dragged wider goes full screen, anything else
 // back to the window. When no mode can be had, the game cannot draw and quits.
 static bool resize_screen(int width) {
@@ -90,62 +87,16 @@ bool poll_input() {
     return true;
 }
 
-// Whether input i (stick up, down, left, right, buttons 0-3) is pushed or let go, read now;
-// a stick exactly at the dead-zone edge is neither.
-struct InputReading {
-    bool pushed;
-    bool let_go;
-};
-
-static InputReading read_input(SDL_Joystick* handle, int input, int x, int y) {
-    switch (input) {
-        case 0:
-            return {y<-STICK_DEAD_ZONE, y> - STICK_DEAD_ZONE};
-        case 1:
-            return {y > STICK_DEAD_ZONE, y < STICK_DEAD_ZONE};
-        case 2:
-            return {x<-STICK_DEAD_ZONE, x> - STICK_DEAD_ZONE};
-        case 3:
-            return {x > STICK_DEAD_ZONE, x < STICK_DEAD_ZONE};
-        default: {
-            const bool down = read_joystick_button(handle, input - 4) != 0;
-            return {down, !down};
-        }
-    }
-}
-
-static void report_to_tanks(int number, int input, bool pressed) {
-    int flags[8] = {};
-    flags[input] = 1;
-    for (Tank& tank : tanks) {
-        if (pressed)
-            tank.on_pad_down(number, flags[0], flags[1], flags[2], flags[3], flags[4], flags[5],
-                             flags[6], flags[7]);
-        else
-            tank.on_pad_up(number, flags[0], flags[1], flags[2], flags[3], flags[4], flags[5],
-                           flags[6], flags[7]);
-    }
+// The real joystick's buttons, read through input's seam when the latch step asks.
+static bool read_handle_button(const void* handle, int button) {
+    return read_joystick_button(static_cast<SDL_Joystick*>(const_cast<void*>(handle)), button) != 0;
 }
 
 // One change per call, presses before releases within an input and inputs in latch order, so
 // changes that happen together reach the tanks over several polls.
 bool poll_joystick(SDL_Joystick* handle, int number) {
     if (number < 0 || number >= TANK_COUNT) return false;
-    JoyLatch& latch = joy_latches[number];
     const int x = read_joystick_axis(handle, 0);
     const int y = read_joystick_axis(handle, 1);
-    for (int input = 0; input < 8; ++input) {
-        const InputReading reading = read_input(handle, input, x, y);
-        if (reading.pushed && !latch[input]) {
-            report_to_tanks(number, input, true);
-            latch[input] = true;
-            return true;
-        }
-        if (reading.let_go && latch[input]) {
-            report_to_tanks(number, input, false);
-            latch[input] = false;
-            return true;
-        }
-    }
-    return false;
+    return step_pad_latch(joy_latches[number], number, x, y, read_handle_button, handle);
 }

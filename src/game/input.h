@@ -1,14 +1,12 @@
 #pragma once
 #include <SDL.h>
 
+#include "tank/pad.h"
 #include "tank/tank.h"
 
 // Keyboard and joystick input: the events of a frame reach the tanks from here.
 
-// Per joystick, true while the game treats an input as held:
-// stick up, down, left, right, buttons 0, 1, 2, 3.
-typedef bool JoyLatch[8];
-
+// Per joystick, its latches (tank/pad.h): true while the game treats an input as held.
 extern JoyLatch joy_latches[TANK_COUNT];
 extern SDL_Joystick* joysticks[TANK_COUNT];  // joystick j drives tank j; null when absent
 
