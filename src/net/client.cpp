@@ -90,7 +90,11 @@ static void take_picture_message(NetClient& client, const PictureMessage& pictur
     client.have_picture = true;
     client.new_picture = true;
     client.picture_frame = picture.frame;
-    if (whole) client.gap_reported = false;
+    ++client.pictures_received;
+    if (whole) {
+        ++client.whole_pictures_received;
+        client.gap_reported = false;
+    }
 }
 
 void client_handle_packet(NetClient& client, int channel, const std::uint8_t* data,

@@ -58,6 +58,8 @@ struct NetClient {
     PictureDecoder decoder;
     unsigned dropped_packets = 0;  // malformed or out of turn
     unsigned gaps_reported = 0;
+    unsigned pictures_received = 0;  // decoded and shown
+    unsigned whole_pictures_received = 0;
 };
 
 // Starts connecting to the host; false with a reason when the name does not resolve.
