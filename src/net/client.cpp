@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include "net/enet_setup.h"
+#include "net/trace.h"
 
 static ENetHost* enet_of(NetClient& client) {
     return static_cast<ENetHost*>(client.enet);
@@ -91,6 +92,8 @@ static void take_picture_message(NetClient& client, const PictureMessage& pictur
     client.new_picture = true;
     client.picture_frame = picture.frame;
     ++client.pictures_received;
+    if (net_tracing())
+        net_trace("picture %u %08x", picture.frame, picture_checksum(client.picture.data()));
     if (whole) {
         ++client.whole_pictures_received;
         client.gap_reported = false;
@@ -137,6 +140,8 @@ void client_handle_packet(NetClient& client, int channel, const std::uint8_t* da
             if (client.state != CLIENT_JOINED || on_picture_channel) break;
             for (int i = 0; i < message.sounds.count; ++i)
                 client.sounds.push_back(message.sounds.requests[i]);
+            if (net_tracing())
+                trace_sounds(message.sounds.frame, message.sounds.requests, message.sounds.count);
             return;
         default:
             break;

@@ -8,6 +8,7 @@
 
 #include "core/sound.h"
 #include "net/enet_setup.h"
+#include "net/trace.h"
 
 // The host whose sound requests the game is telling; one at a time.
 static NetHost* listening_host = nullptr;
@@ -214,13 +215,40 @@ void host_player_left(NetHost& host, int slot) {
     player = RemotePlayer();
 }
 
+// For the trace: which of a tank's slots carry a shot.
+static unsigned flying_slots(const Tank& tank) {
+    unsigned slots = 0;
+    for (int s = 0; s < PROJECTILE_SLOTS; ++s)
+        if (tank.projectiles[s].active) slots |= 1u << s;
+    return slots;
+}
+
+static void trace_seat_change(int seat, const JoyLatch& before, const JoyLatch& after,
+                              unsigned slots_before) {
+    const Tank& tank = tanks[seat];
+    for (int input = 0; input < PAD_INPUT_COUNT; ++input)
+        if (before[input] != after[input])
+            net_trace("seat %d input %d %s angle %.2f power %.2f credits %d", seat, input,
+                      after[input] ? "press" : "release", tank.angle, tank.power, tank.credits);
+    const unsigned fired = flying_slots(tank) & ~slots_before;
+    for (int s = 0; s < PROJECTILE_SLOTS; ++s)
+        if (fired & 1u << s) net_trace("seat %d fired kind %d", seat, tank.projectiles[s].kind);
+}
+
 // One change a frame per seat, as a joystick gives one per poll; a reading whose changes have
 // all been made gives way to the next one waiting.
 static void step_seats(NetHost& host) {
     for (RemotePlayer& player : host.players) {
         if (!player.connected || player.seat == NO_SEAT) continue;
         while (!player.waiting_pads.empty()) {
-            if (step_pad_latch(player.latch, player.seat, player.waiting_pads.front())) break;
+            JoyLatch before;
+            std::copy(player.latch, player.latch + PAD_INPUT_COUNT, before);
+            const unsigned slots_before = flying_slots(tanks[player.seat]);
+            if (step_pad_latch(player.latch, player.seat, player.waiting_pads.front())) {
+                if (net_tracing())
+                    trace_seat_change(player.seat, before, player.latch, slots_before);
+                break;
+            }
             player.waiting_pads.pop_front();
         }
     }
@@ -268,6 +296,7 @@ static void send_sounds(NetHost& host) {
             std::min<std::size_t>(MAX_SOUNDS_PER_MESSAGE, host.frame_sounds.size() - start));
         const std::vector<std::uint8_t> bytes =
             encode_sounds(host.frame, host.frame_sounds.data() + start, count);
+        if (net_tracing()) trace_sounds(host.frame, host.frame_sounds.data() + start, count);
         ENetPacket* packet =
             enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
         if (!packet) return;
@@ -311,6 +340,8 @@ void host_frame_done(NetHost& host, SDL_Surface* screen, Uint32 now) {
         if (!picture) {
             picture = std::make_shared<PictureBytes>(PICTURE_BYTES);
             if (!take_picture(screen, picture->data())) return;
+            if (net_tracing())
+                net_trace("picture %u %08x", host.frame, picture_checksum(picture->data()));
         }
         const bool whole = player.needs_whole || !player.last_sent;
         const std::uint32_t base = whole ? WHOLE_PICTURE : player.last_sent_frame;
