@@ -14,6 +14,7 @@
 #include "core/sound.h"
 #include "game/frame.h"
 #include "game/input.h"
+#include "game/remote_play.h"
 #include "tank/key_sets.h"
 #include "tank/tank.h"
 
@@ -91,7 +92,7 @@ static void shut_down() {
     SDL_Quit();
 }
 
-int run_game() {
+int run_game(unsigned short host_port) {
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_CDROM | SDL_INIT_JOYSTICK) < 0) {
         std::printf("Couldn't initialize SDL: %s\n", SDL_GetError());
         return EXIT_SDL_FAILED;
@@ -118,11 +119,18 @@ int run_game() {
     put_tanks_in_start_state();
     for (Uint32& clock : scroll_clocks) clock = game_ticks();
     std::fflush(stdout);  // the start-up report is complete, also when it goes to a pipe
+    if (host_port != 0 && !start_hosting(host_port)) {
+        shut_down();
+        return EXIT_ONLINE_FAILED;
+    }
 
     while (poll_input()) {
+        host_before_frame();
         run_frame();
+        host_after_frame();
         SDL_Flip(Screen);
     }
+    stop_hosting();
     shut_down();
     return quit_status;
 }

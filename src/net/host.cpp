@@ -310,10 +310,22 @@ static void send_sounds(NetHost& host) {
     host.frame_sounds.clear();
 }
 
+// Twice a second: who drives each tank, '1' for the autopilot.
+static void trace_drivers(NetHost& host, Uint32 now) {
+    constexpr Uint32 DRIVERS_TRACE_MS = 500;
+    if (now - host.drivers_traced_ms < DRIVERS_TRACE_MS) return;
+    host.drivers_traced_ms = now;
+    char drivers[TANK_COUNT + 1] = {};
+    for (int i = 0; i < TANK_COUNT; ++i)
+        drivers[i] = tanks[i].autopilot == AUTOPILOT_DRIVES ? '1' : '0';
+    net_trace("drivers %s", drivers);
+}
+
 void host_frame_done(NetHost& host, SDL_Surface* screen, Uint32 now) {
     ENetHost* enet = enet_of(host);
     if (!enet) return;
     ++host.frame;
+    if (net_tracing()) trace_drivers(host, now);
     bool anyone = false;
     for (const RemotePlayer& player : host.players)
         if (player.connected && player.greeted) anyone = true;

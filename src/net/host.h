@@ -62,6 +62,7 @@ struct NetHost {
     std::uint64_t picture_bytes_sent = 0;
     std::vector<std::size_t> picture_sizes;  // bytes of each encoded picture, when recorded
     bool record_picture_sizes = false;
+    Uint32 drivers_traced_ms = 0;  // when the trace last listed who drives each tank
 };
 
 // Opens the UDP port; false with a reason when it cannot. The host then hears the game's
