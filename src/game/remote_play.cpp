@@ -17,7 +17,7 @@
 #include "tank/key_sets.h"
 #include "tank/tank.h"
 
-// Settings only the network tests use, read from the environment: credits for every tank at
+// Settings only the network tests use, read from the environment: credits for one tank at
 // the start of hosting (a heavy shot needs them), a scripted pad instead of the player's
 // controls, and a pretended protocol version.
 static const char* test_setting(const char* name) {
@@ -149,8 +149,12 @@ bool start_hosting(std::uint16_t port) {
         std::printf("Couldn't host on UDP port %u: %s\n", port, error.c_str());
         return false;
     }
-    if (const char* credits = test_setting("ZANDRETH_TEST_CREDITS"))
-        for (Tank& tank : tanks) tank.add_credits(std::atoi(credits));
+    // "T:N": tank T starts with N credits.
+    int tank = -1, credits = 0;
+    const char* given = test_setting("ZANDRETH_TEST_CREDITS");
+    if (given && std::sscanf(given, "%d:%d", &tank, &credits) == 2 && tank >= 0 &&
+        tank < TANK_COUNT)
+        tanks[tank].add_credits(credits);
     std::printf("Hosting on UDP port %u\n", port);
     std::fflush(stdout);
     is_hosting = true;

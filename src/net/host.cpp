@@ -310,14 +310,14 @@ static void send_sounds(NetHost& host) {
     host.frame_sounds.clear();
 }
 
-// Twice a second: who drives each tank, '1' for the autopilot.
+// Twice a second: who drives each tank: '1' the autopilot, '0' its player, 'x' destroyed.
 static void trace_drivers(NetHost& host, Uint32 now) {
     constexpr Uint32 DRIVERS_TRACE_MS = 500;
     if (now - host.drivers_traced_ms < DRIVERS_TRACE_MS) return;
     host.drivers_traced_ms = now;
     char drivers[TANK_COUNT + 1] = {};
     for (int i = 0; i < TANK_COUNT; ++i)
-        drivers[i] = tanks[i].autopilot == AUTOPILOT_DRIVES ? '1' : '0';
+        drivers[i] = !tanks[i].alive ? 'x' : tanks[i].autopilot == AUTOPILOT_DRIVES ? '1' : '0';
     net_trace("drivers %s", drivers);
 }
 
