@@ -265,14 +265,15 @@ std::string step(int ms, const std::string& stick, int buttons) {
 TEST_F(NetPlayTest, TwoPlayersPlayWatchLeaveRejoinAndOutliveNoHost) {
     const int port = 47150;
     Process& host = start_host(port, {"ZANDRETH_TEST_CREDITS=9:40"});
-    // Player A: a tap of fire starts the round; then aim left, power up, and a 4.4 s shell.
+    // Player A: a tap of fire starts the round; then aim left, power up, and a 4.8 s shell.
     const std::string script_a = step(300, CENTRE, 1) + step(600, CENTRE, 0) + step(1500, LEFT, 0) +
                                  step(2500, CENTRE, 0) + step(2700, UP, 0) + step(3500, CENTRE, 0) +
-                                 step(3700, CENTRE, 1) + step(8100, CENTRE, 0);
+                                 step(3700, CENTRE, 1) + step(8500, CENTRE, 0);
     Process& a = join("a", port, {"ZANDRETH_TEST_PAD=" + script_a});
     ASSERT_TRUE(wait_for_line(a.out, "at seat 9", 15)) << read_file(a.err);
-    // Player B holds aim right from the start and never lets go.
-    Process& b = join("b", port, {"ZANDRETH_TEST_PAD=" + step(200, RIGHT, 0)});
+    // Player B holds aim right once the round has begun (its set-up lets go of every tank's
+    // controls) and never lets go: only its leaving can hand tank 8 to the autopilot.
+    Process& b = join("b", port, {"ZANDRETH_TEST_PAD=" + step(3000, RIGHT, 0)});
     ASSERT_TRUE(wait_for_line(b.out, "at seat 8", 15)) << read_file(b.err);
     EXPECT_TRUE(wait_for_line(host.out, "seat 9 joined (127.0.0.1:", 5));
     EXPECT_TRUE(wait_for_line(host.out, "seat 8 joined (127.0.0.1:", 5));

@@ -177,8 +177,8 @@ void stop_hosting() {
 
 // --- Joining
 
-// A scripted pad for the tests: "ms:x:y:buttons;..." with ms counted from the welcome and
-// buttons as bits 0-3; each step holds until the next.
+// A scripted pad for the tests, in place of the player's controls: "ms:x:y:buttons;..." with
+// ms counted from the welcome and buttons as bits 0-3; each step holds until the next.
 struct PadStep {
     Uint32 at_ms;
     PadState pad;
@@ -285,6 +285,7 @@ static void tell_joined(const NetClient& client) {
 // The session from the first hello to its end; the exit status.
 static int play_remotely(NetClient& client, RemoteControls& controls) {
     const std::vector<PadStep> script = read_pad_script(test_setting("ZANDRETH_TEST_PAD"));
+    std::size_t next_step = 0;
     Uint32 joined_at = 0;
     bool joined = false;
     for (;;) {
@@ -301,10 +302,12 @@ static int play_remotely(NetClient& client, RemoteControls& controls) {
             joined_at = now;
             tell_joined(client);
         }
-        PadState pad = pad_from_controls(controls.roles_held, read_joystick(controls.joystick));
-        for (const PadStep& step : script)
-            if (now - joined_at >= step.at_ms) pad = step.pad;
-        if (joined) send_pad(client, pad);
+        const PadState pad =
+            pad_from_controls(controls.roles_held, read_joystick(controls.joystick));
+        if (joined && script.empty()) send_pad(client, pad);
+        // Every step that is due is sent, however late this loop comes round.
+        while (joined && next_step < script.size() && now - joined_at >= script[next_step].at_ms)
+            send_pad(client, script[next_step++].pad);
         for (int request : client.sounds) play_sound(request);
         client.sounds.clear();
         if (client.new_picture) {
