@@ -10,6 +10,7 @@
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/game_state.h"
+#include "core/quit_signal.h"
 #include "core/sound.h"
 #include "game/frame.h"
 #include "game/input.h"
@@ -118,7 +119,8 @@ int run_game() {
     for (Uint32& clock : scroll_clocks) clock = game_ticks();
     std::fflush(stdout);  // the start-up report is complete, also when it goes to a pipe
 
-    while (poll_input()) {
+    // SIGINT, SIGTERM and SIGHUP, caught at any moment since the start, end the game here.
+    while (!quit_signal() && poll_input()) {
         run_frame();
         SDL_Flip(Screen);
     }
