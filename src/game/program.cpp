@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "core/assets.h"
@@ -91,10 +92,25 @@ static void shut_down() {
     SDL_Quit();
 }
 
+// Without a display SDL falls back to a driver that draws ANSI art into the terminal. That is
+// only wanted when asked for by name.
+static bool fell_back_to_text_mode() {
+    char name[32] = "";
+    if (!SDL_VideoDriverName(name, sizeof name)) return false;
+    if (std::strcmp(name, "caca") != 0 && std::strcmp(name, "aalib") != 0) return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !asked || std::strcmp(asked, name) != 0;
+}
+
 int run_game() {
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_CDROM | SDL_INIT_JOYSTICK) < 0) {
         std::printf("Couldn't initialize SDL: %s\n", SDL_GetError());
         return -1;
+    }
+    if (fell_back_to_text_mode()) {
+        SDL_Quit();
+        std::fprintf(stderr, "No display: set DISPLAY, or SDL_VIDEODRIVER=dummy to run headless\n");
+        return EXIT_NO_DISPLAY;
     }
     Screen = SDL_SetVideoMode(320, 240, 24, SDL_HWSURFACE | SDL_RESIZABLE | SDL_DOUBLEBUF);
     if (!Screen) {
