@@ -32,10 +32,12 @@ has_line() { grep -qxF -- "$2" "$work/$1"; }
 count_lines() { grep -c -- "$2" "$work/$1"; }
 
 # Starts the game headless in a directory with extra environment; its output goes to
-# $work/out and $work/err. timeout passes on the signals sent to it and ends a hung game.
+# $work/out and $work/err, emptied first so that no wait sees the last run's lines. timeout
+# passes on the signals sent to it and ends a hung game.
 start_game() {
     local dir="$1"
     shift
+    : >"$work/out" && : >"$work/err"
     (cd "$dir" && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$@" \
         timeout -k 5 60 "$game" >"$work/out" 2>"$work/err" </dev/null) &
     game_pid=$!
@@ -90,6 +92,7 @@ expect "SIGHUP while running ends with status 0 (got $status)" [ "$status" = 0 ]
 
 # --- Started with SIGHUP ignored (nohup): it stays ignored. No timeout in between here,
 # because timeout would catch the signal itself.
+: >"$work/out" && : >"$work/err"
 (cd "$repo" && trap '' HUP && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     "$game" >"$work/out" 2>"$work/err" </dev/null) &
 game_pid=$!
@@ -105,6 +108,7 @@ expect "SIGTERM after an ignored SIGHUP ends with status 0 (got $status)" [ "$st
 # driver (caca). That needs a terminal description (without TERM the text library itself
 # exits 1 inside SDL_Init), so TERM is set to the plainest one.
 no_display() {
+    : >"$work/out" && : >"$work/err"
     (cd "$repo" && exec env -u DISPLAY -u SDL_VIDEODRIVER -u CACA_DRIVER TERM=dumb \
         SDL_AUDIODRIVER=dummy "$@" timeout -k 5 60 "$game" >"$work/out" 2>"$work/err" \
         </dev/null) &
