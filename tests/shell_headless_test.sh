@@ -35,6 +35,7 @@ has_prefix() { grep -q "^$(printf '%s' "$2" | sed 's/[][\.*^$]/\\&/g')" "$work/$
 start_game() {
     local dir="$1"
     shift
+    : >"$work/out" && : >"$work/err"  # no wait may see the last run's lines
     (cd "$dir" && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$@" \
         timeout -k 5 60 "$game" >"$work/out" 2>"$work/err") &
     game_pid=$!

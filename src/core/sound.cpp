@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "core/random.h"
+#include "core/wav_check.h"
 
 bool sound_enabled = false;
 SDL_CD* cd_drive = nullptr;
@@ -76,17 +78,25 @@ void load_sounds() {
     // Without a mixer every load fails; the audio message has already said why.
     bool mixer_open = Mix_QuerySpec(&frequency, &format, &channels) != 0;
     for (int i = 0; i < SOUND_CHUNK_COUNT; ++i) {
-        SDL_RWops* stream = SDL_RWFromFile(sound_files[i], "rb");
-        int open_error = errno;
-        sound_chunks[i] = Mix_LoadWAV_RW(stream, 1);  // the loader closes the stream
+        // A header SDL's converter cannot take would crash it: such a file is never loaded.
+        sound_chunks[i] = nullptr;
+        std::string fault = wav_file_fault(sound_files[i]);
+        if (fault.empty()) {
+            SDL_ClearError();
+            SDL_RWops* stream = SDL_RWFromFile(sound_files[i], "rb");
+            int open_error = errno;
+            sound_chunks[i] = Mix_LoadWAV_RW(stream, 1);  // the loader closes the stream
+            if (!sound_chunks[i]) fault = stream ? SDL_GetError() : std::strerror(open_error);
+            // The mixer refuses a channel layout it cannot convert without saying why.
+            if (!sound_chunks[i] && fault.empty()) fault = "the mixer cannot convert it";
+        }
         if (sound_chunks[i] || !mixer_open) continue;
         bool named_before = false;
         for (int k = 0; k < i; ++k)
             if (!sound_chunks[k] && std::strcmp(sound_files[k], sound_files[i]) == 0)
                 named_before = true;
         if (named_before) continue;
-        const char* reason = stream ? SDL_GetError() : std::strerror(open_error);
-        std::fprintf(stderr, "Couldn't load sound %s: %s\n", sound_files[i], reason);
+        std::fprintf(stderr, "Couldn't load sound %s: %s\n", sound_files[i], fault.c_str());
     }
 }
 

@@ -44,8 +44,9 @@ void play_random_cd_track();
 // The chunk a request number plays, counted from 1 in load order; 0 when it plays none.
 int chunk_for_request(int number);
 
-// Loads the 22 chunks in order. With the mixer open, a file that fails is named on
-// standard error (once per file) and its chunk stays null.
+// Loads the 22 chunks in order. A file whose header the mixer cannot convert safely
+// (core/wav_check.h) is not handed to it. With the mixer open, a file that fails is named on
+// standard error with the reason (once per file) and its chunk stays null.
 void load_sounds();
 
 // Frees every chunk in load order and sets the handles to null.

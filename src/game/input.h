@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include "game/exit_status.h"
 #include "tank/tank.h"
 
 // Keyboard and joystick input: the events of a frame reach the tanks from here.
@@ -11,11 +12,6 @@ typedef bool JoyLatch[8];
 
 extern JoyLatch joy_latches[TANK_COUNT];
 extern SDL_Joystick* joysticks[TANK_COUNT];  // joystick j drives tank j; null when absent
-
-// The game's exit statuses, besides 0.
-constexpr int EXIT_SDL_FAILED = -1;       // SDL could not be initialised
-constexpr int EXIT_NO_VIDEO_MODE = -2;    // no 320x240 video mode, at start-up or after a resize
-constexpr int EXIT_MISSING_PICTURE = -3;  // a picture is missing or unreadable
 
 // The exit status input asks for when it quits: 0, or EXIT_NO_VIDEO_MODE when a window
 // resize left the game without a video mode.

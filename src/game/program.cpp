@@ -5,12 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/dimensions.h"
 #include "core/game_state.h"
+#include "core/quit_signal.h"
 #include "core/sound.h"
 #include "game/frame.h"
 #include "game/input.h"
@@ -91,10 +93,25 @@ static void shut_down() {
     SDL_Quit();
 }
 
+// Without a display SDL falls back to a driver that draws ANSI art into the terminal. That is
+// only wanted when asked for by name.
+static bool fell_back_to_text_mode() {
+    char name[32] = "";
+    if (!SDL_VideoDriverName(name, sizeof name)) return false;
+    if (std::strcmp(name, "caca") != 0 && std::strcmp(name, "aalib") != 0) return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !asked || std::strcmp(asked, name) != 0;
+}
+
 int run_game() {
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_CDROM | SDL_INIT_JOYSTICK) < 0) {
         std::printf("Couldn't initialize SDL: %s\n", SDL_GetError());
         return EXIT_SDL_FAILED;
+    }
+    if (fell_back_to_text_mode()) {
+        SDL_Quit();
+        std::fprintf(stderr, "No display: set DISPLAY, or SDL_VIDEODRIVER=dummy to run headless\n");
+        return EXIT_NO_DISPLAY;
     }
     Screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL, WINDOWED_MODE);
     if (!Screen) {
@@ -119,7 +136,8 @@ int run_game() {
     for (Uint32& clock : scroll_clocks) clock = game_ticks();
     std::fflush(stdout);  // the start-up report is complete, also when it goes to a pipe
 
-    while (poll_input()) {
+    // SIGINT, SIGTERM and SIGHUP, caught at any moment since the start, end the game here.
+    while (!quit_signal() && poll_input()) {
         run_frame();
         SDL_Flip(Screen);
     }
