@@ -8,6 +8,7 @@
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/game_state.h"
+#include "core/music.h"
 #include "game/input.h"
 #include "core/random.h"
 #include "core/sound.h"
@@ -63,6 +64,7 @@ static void set_up_round() {
     draw_win_markers();
     wind = static_cast<float>(draw15() * 0.024 / DRAW_MAX - 0.012);
     if (cd_drive) SDL_CDStop(cd_drive);
+    stop_music();
     round_start = game_ticks();
     round_pending = false;
 }
@@ -86,6 +88,7 @@ static int update_and_draw_tanks() {
 // The round is over: music, the survivor's win, and the intermission begins.
 static void end_round() {
     play_random_cd_track();
+    play_round_end_music();
     --rounds_left;
     for (int i = 0; i < TANK_COUNT; ++i) {
         Tank& tank = tanks[i];
@@ -132,6 +135,7 @@ static void show_match_winner() {
     SDL_UpperBlit(win_screen_picture, &frame, Screen, &at);
     draw_number(Screen, 109, 14, winner);
     draw_number(Screen, 182, 14, best);
+    play_winner_music();
     Tank& champion = tanks[winner];
     champion.spawn();
     draw_winner_halo(Screen, champion.x, champion.y, 2 * champion.get_body_image()->w,

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/assets.h"
+#include "core/music.h"
 #include "core/sound.h"
 #include "tank/tank.h"
 
@@ -43,6 +44,7 @@ static bool handle_free_key(int code) {
         case SDLK_F2:
             sound_enabled = false;
             if (cd_drive) stop_cd(cd_drive);
+            stop_music();
             break;
     }
     return true;

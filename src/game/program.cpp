@@ -10,6 +10,7 @@
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/game_state.h"
+#include "core/music.h"
 #include "core/sound.h"
 #include "game/frame.h"
 #include "game/input.h"
@@ -83,6 +84,7 @@ static void shut_down() {
     Screen = nullptr;
     free_pictures();
     free_sounds();
+    free_music();
     if (audio_open) {
         Mix_CloseAudio();
         audio_open = false;
@@ -107,6 +109,7 @@ int run_game() {
 
     open_audio_and_cd();
     load_sounds();
+    load_music();
     load_pictures();
     if (picture_failure()) {
         report_picture_failures();
