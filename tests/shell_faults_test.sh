@@ -64,7 +64,7 @@ finish_game() {
 copy_assets() {
     local dir="$work/assets_$RANDOM$RANDOM"
     mkdir -p "$dir"
-    cp -r "$repo/pics" "$repo/sounds" "$dir/"
+    cp -r "$repo/pics" "$repo/sounds" "$repo/music" "$dir/"
     echo "$dir"
 }
 

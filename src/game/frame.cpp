@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/dimensions.h"
 #include "core/game_state.h"
+#include "core/music.h"
 #include "game/input.h"
 #include "core/random.h"
 #include "core/sound.h"
@@ -64,6 +65,7 @@ static void set_up_round() {
     draw_win_markers();
     wind = static_cast<float>(draw15() * 0.024 / DRAW_MAX - 0.012);
     if (cd_drive) SDL_CDStop(cd_drive);
+    stop_music();
     round_start = game_ticks();
     round_pending = false;
 }
@@ -87,6 +89,7 @@ static int update_and_draw_tanks() {
 // The round is over: music, the survivor's win, and the intermission begins.
 static void end_round() {
     play_random_cd_track();
+    play_round_end_music();
     --rounds_left;
     for (int i = 0; i < TANK_COUNT; ++i) {
         Tank& tank = tanks[i];
@@ -140,10 +143,12 @@ static void draw_winner_screen(int winner) {
 // After the last round of a match: the winner screen and halo, or one more round on a tie.
 static void show_match_winner() {
     const int winner = match_winner();
-    if (winner < 0)
+    if (winner < 0) {
         ++rounds_left;
-    else
-        draw_winner_screen(winner);
+        return;
+    }
+    play_winner_music();
+    draw_winner_screen(winner);
 }
 
 static void run_intermission_frame() {

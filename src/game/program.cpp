@@ -13,6 +13,7 @@
 #include "core/dimensions.h"
 #include "core/game_state.h"
 #include "core/quit_signal.h"
+#include "core/music.h"
 #include "core/sound.h"
 #include "game/frame.h"
 #include "game/input.h"
@@ -86,6 +87,7 @@ static void shut_down() {
     Screen = nullptr;
     free_pictures();
     free_sounds();
+    free_music();
     if (audio_open) {
         Mix_CloseAudio();
         audio_open = false;
@@ -125,6 +127,7 @@ int run_game() {
 
     open_audio_and_cd();
     load_sounds();
+    load_music();
     load_pictures();
     if (picture_failure()) {
         report_picture_failures();
