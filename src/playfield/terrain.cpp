@@ -28,30 +28,61 @@ void generate_terrain_layer(int colour) {
     }
 }
 
+// The Playfield's pixel memory, read and written directly while the pass holds its one lock.
+// Reads and writes behave as get_pixel and put_pixel do: rows below the surface read as -1
+// (solid) and writes there are dropped. Bytes is the depth, 1 to 4.
+template <int Bytes>
+struct FieldMemory {
+    Uint8* pixels;
+    int pitch;
+    int height;
+
+    Uint8* at(int x, int y) const { return pixels + y * pitch + x * Bytes; }
+
+    int read(int x, int y) const {
+        if (y >= height) return -1;
+        const Uint8* p = at(x, y);
+        Uint32 value = p[0];
+        for (int b = 1; b < Bytes; ++b) value |= static_cast<Uint32>(p[b]) << (8 * b);
+        return static_cast<int>(value);
+    }
+
+    // Rows from..to (inclusive) of column x in one colour, low byte first.
+    void fill(int x, int from, int to, Uint32 colour) const {
+        if (to >= height) to = height - 1;
+        for (int y = from; y <= to; ++y) {
+            Uint8* p = at(x, y);
+            for (int b = 0; b < Bytes; ++b) p[b] = static_cast<Uint8>(colour >> (8 * b));
+        }
+    }
+};
+
 // Lets the loose run whose lowest pixel is (x, y) fall: `length` pixels high, `drop` rows down
 // onto the first solid pixel below the gap, which it covers. Every moved pixel is repainted in
 // the fallen-dirt colour; rows the run still covers after the fall are not erased first.
-static void drop_run(int x, int y, int length, int drop) {
+template <int Bytes>
+static void drop_run(const FieldMemory<Bytes>& field, int x, int y, int length, int drop) {
     const int uncovered = drop < length ? drop : length;
-    draw_line(x, y - length, x, y - length + uncovered, 0, Playfield);
-    draw_line(x, y + drop - length, x, y + drop, FALLEN_DIRT_COLOUR, Playfield);
+    field.fill(x, y - length + 1, y - length + uncovered, 0);
+    field.fill(x, y + drop - length + 1, y + drop, FALLEN_DIRT_COLOUR);
 }
 
 // One column, top to bottom. Every pixel is read once: the scan remembers the pixel it read
 // below the current one and how many solid pixels lie directly above it, and after a fall it
 // knows the rows the run passed through are empty and the rows it landed in are solid.
-static void settle_column(int x) {
+template <int Bytes>
+static void settle_column(const FieldMemory<Bytes>& field, int x) {
     int solid_above = 0;  // solid pixels directly above row y, up to the first empty one
-    int here = get_pixel(Playfield, x, 0);
+    int here = field.read(x, 0);
     int y = 0;
     while (y < FIELD_HEIGHT) {
         if (here == 0) {
             solid_above = 0;
             ++y;
-            here = get_pixel(Playfield, x, y);
+            here = field.read(x, y);
             continue;
         }
-        const int below = get_pixel(Playfield, x, y + 1);  // -1 under the bottom row: support
+        const int below = field.read(x, y + 1);  // -1 under the bottom row: support
         if (below != 0) {
             ++solid_above;
             ++y;
@@ -62,8 +93,8 @@ static void settle_column(int x) {
         // least 2: one more than the empty rows, as the run lands on the first solid pixel.
         const int length = solid_above + 1;
         int drop = 2;
-        while (y + drop < FIELD_HEIGHT && get_pixel(Playfield, x, y + drop) == 0) ++drop;
-        drop_run(x, y, length, drop);
+        while (y + drop < FIELD_HEIGHT && field.read(x, y + drop) == 0) ++drop;
+        drop_run(field, x, y, length, drop);
         // Rows y + 1 to y + drop - length are empty now and the run fills the rows above
         // y + drop, so the scan goes on at the run's new lowest pixel. A run that fell off the
         // bottom edge ends the column.
@@ -73,6 +104,82 @@ static void settle_column(int x) {
     }
 }
 
+// Bytes of a row handled together by the loose-column search: a fixed count the compiler turns
+// into a few vector operations.
+constexpr int SEARCH_BLOCK = 32;
+
+// Per byte j of a row: whether the pixel that starts at byte j is solid. Only the bytes that
+// start pixels are looked at later; the others cost nothing extra when done in bulk. The last
+// Bytes - 1 bytes of a row start no pixel and are left out, so no read leaves the row.
+template <int Bytes>
+static Uint8 solid_from(const Uint8* row, int j) {
+    Uint8 any = row[j];
+    for (int b = 1; b < Bytes; ++b) any |= row[j + b];
+    return any != 0;
+}
+
+template <int Bytes>
+static void mark_loose_bytes(const Uint8* __restrict row, Uint8* __restrict solid_above,
+                             Uint8* __restrict loose, int count) {
+    int j = 0;
+    for (; j + SEARCH_BLOCK <= count; j += SEARCH_BLOCK) {
+        for (int i = 0; i < SEARCH_BLOCK; ++i) {
+            const Uint8 solid = solid_from<Bytes>(row + j, i);
+            loose[j + i] |= solid_above[j + i] & (solid ^ 1);
+            solid_above[j + i] = solid;
+        }
+    }
+    for (; j < count; ++j) {
+        const Uint8 solid = solid_from<Bytes>(row, j);
+        loose[j] |= solid_above[j] & (solid ^ 1);
+        solid_above[j] = solid;
+    }
+}
+
+// The pass on a surface of Bytes per pixel. A column that holds no solid pixel above an empty
+// one has nothing to drop, and columns never touch each other, so a row-by-row search first
+// finds the columns with something loose and only those are scanned.
+template <int Bytes>
+static void settle_field(SDL_Surface* surface) {
+    const FieldMemory<Bytes> field = {static_cast<Uint8*>(surface->pixels), surface->pitch,
+                                      surface->h};
+    const int columns = surface->w < FIELD_WIDTH ? surface->w : FIELD_WIDTH;
+    if (columns <= 0 || surface->h <= 0) return;
+    // Row pairs (y, y + 1) the scan compares: y up to row 239, y + 1 inside the surface (below
+    // it the scan reads -1, which holds everything up).
+    const int row_pairs = surface->h - 1 < FIELD_HEIGHT ? surface->h - 1 : FIELD_HEIGHT;
+    const int count = (columns - 1) * Bytes + 1;  // bytes that start one of the pixels
+    static Uint8 solid_above[FIELD_WIDTH * 4];
+    static Uint8 loose[FIELD_WIDTH * 4];
+    for (int j = 0; j < count; ++j) {
+        solid_above[j] = solid_from<Bytes>(field.at(0, 0), j);
+        loose[j] = 0;
+    }
+    for (int y = 0; y < row_pairs; ++y)
+        mark_loose_bytes<Bytes>(field.at(0, y + 1), solid_above, loose, count);
+    for (int x = 0; x < columns; ++x)
+        if (loose[x * Bytes]) settle_column(field, x);
+}
+
 void settle_terrain() {
-    for (int x = 0; x < FIELD_WIDTH; ++x) settle_column(x);
+    SDL_Surface* surface = Playfield;
+    // A surface that cannot be locked reads as solid everywhere: nothing falls.
+    if (SDL_LockSurface(surface) < 0) return;
+    switch (surface->format->BytesPerPixel) {
+        case 1:
+            settle_field<1>(surface);
+            break;
+        case 2:
+            settle_field<2>(surface);
+            break;
+        case 3:
+            settle_field<3>(surface);
+            break;
+        case 4:
+            settle_field<4>(surface);
+            break;
+        default:
+            break;  // reads as 0 everywhere: nothing solid to fall
+    }
+    SDL_UnlockSurface(surface);
 }
