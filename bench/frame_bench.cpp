@@ -288,7 +288,7 @@ void BM_ShotsInFlight(benchmark::State& state) {
         tank.x = -1000;  // out of the shots' way
         for (int s = 0; s < 6; ++s)
             tank.projectiles[s].launch(tank.index, s % 3 == 0 ? 9 : 1, 30.0f + 26 * tank.index,
-                                       150.0f + 5 * s, 240.0f + 12 * s, 45, s);
+                                       150.0f + 5 * s, 260.0f + 4 * s, 30, s);
     }
     const WorldSnapshot before = take_snapshot(SEED);
     int flying = 0;

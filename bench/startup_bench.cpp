@@ -45,7 +45,8 @@ void time_program(benchmark::State& state, const char* path, const char* preload
         double cpu = 0;
         const double wall = run_program(path, preload, cpu);
         if (wall < 0) {
-            state.SkipWithError("the program did not start and end cleanly (run from the repo root)");
+            state.SkipWithError(
+                "the program did not start and end cleanly (run from the repo root)");
             return;
         }
         state.SetIterationTime(wall);

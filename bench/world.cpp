@@ -47,7 +47,8 @@ void run_frames_for(Uint32 ms) {
 
 std::vector<Uint8> playfield_bytes() {
     const Uint8* pixels = static_cast<const Uint8*>(Playfield->pixels);
-    return std::vector<Uint8>(pixels, pixels + static_cast<size_t>(Playfield->pitch) * Playfield->h);
+    return std::vector<Uint8>(pixels,
+                              pixels + static_cast<size_t>(Playfield->pitch) * Playfield->h);
 }
 
 void set_playfield_bytes(const std::vector<Uint8>& bytes) {

@@ -75,9 +75,8 @@ bool same_bytes(SDL_Surface* a, SDL_Surface* b, int* row = nullptr) {
 // A surface of the same shape and format holding the same bytes, with no colour key.
 SDL_Surface* copy_of(SDL_Surface* surface) {
     const SDL_PixelFormat* f = surface->format;
-    SDL_Surface* copy = SDL_CreateRGBSurface(SDL_SWSURFACE, surface->w, surface->h,
-                                             f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask,
-                                             f->Amask);
+    SDL_Surface* copy = SDL_CreateRGBSurface(SDL_SWSURFACE, surface->w, surface->h, f->BitsPerPixel,
+                                             f->Rmask, f->Gmask, f->Bmask, f->Amask);
     std::memcpy(copy->pixels, surface->pixels, static_cast<size_t>(surface->pitch) * surface->h);
     return copy;
 }

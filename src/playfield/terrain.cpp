@@ -1,6 +1,7 @@
 #include "playfield/terrain.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "playfield/raster.h"
 #include "core/assets.h"
@@ -28,61 +29,76 @@ void generate_terrain_layer(int colour) {
     }
 }
 
-// The Playfield's pixel memory, read and written directly while the pass holds its one lock.
-// Reads and writes behave as get_pixel and put_pixel do: rows below the surface read as -1
-// (solid) and writes there are dropped. Bytes is the depth, 1 to 4.
+// One column of the Playfield, copied out row by row so the scan walks contiguous memory:
+// Bytes per pixel, low byte first, top row first. Reads and writes behave as get_pixel and
+// put_pixel do on the Playfield: rows below the surface read as -1 (solid) and writes there
+// are dropped.
 template <int Bytes>
-struct FieldMemory {
+struct ColumnMemory {
     Uint8* pixels;
-    int pitch;
     int height;
 
-    Uint8* at(int x, int y) const { return pixels + y * pitch + x * Bytes; }
-
-    int read(int x, int y) const {
+    int read(int y) const {
         if (y >= height) return -1;
-        const Uint8* p = at(x, y);
+        const Uint8* p = pixels + y * Bytes;
         Uint32 value = p[0];
         for (int b = 1; b < Bytes; ++b) value |= static_cast<Uint32>(p[b]) << (8 * b);
         return static_cast<int>(value);
     }
 
-    // Rows from..to (inclusive) of column x in one colour, low byte first.
-    void fill(int x, int from, int to, Uint32 colour) const {
+    // Rows from..to (inclusive) in one colour.
+    void fill(int from, int to, Uint32 colour) const {
         if (to >= height) to = height - 1;
         for (int y = from; y <= to; ++y) {
-            Uint8* p = at(x, y);
+            Uint8* p = pixels + y * Bytes;
             for (int b = 0; b < Bytes; ++b) p[b] = static_cast<Uint8>(colour >> (8 * b));
         }
     }
 };
 
+// Rows of one column known to hold the fallen-dirt colour: the run that fell last, as painted.
+struct FallenRows {
+    int top = 0;
+    int bottom = -1;  // none yet
+};
+
 // Lets the loose run whose lowest pixel is (x, y) fall: `length` pixels high, `drop` rows down
 // onto the first solid pixel below the gap, which it covers. Every moved pixel is repainted in
-// the fallen-dirt colour; rows the run still covers after the fall are not erased first.
+// the fallen-dirt colour; rows the run still covers after the fall are not erased first. A run
+// that fell before and picked up more ground on landing falls again with its upper rows
+// already in the fallen-dirt colour: those that land on rows already painted are left as they
+// are, which is what painting them again would leave.
 template <int Bytes>
-static void drop_run(const FieldMemory<Bytes>& field, int x, int y, int length, int drop) {
+static void drop_run(const ColumnMemory<Bytes>& column, int y, int length, int drop,
+                     FallenRows& fallen) {
+    const int top = y - length + 1;
     const int uncovered = drop < length ? drop : length;
-    field.fill(x, y - length + 1, y - length + uncovered, 0);
-    field.fill(x, y + drop - length + 1, y + drop, FALLEN_DIRT_COLOUR);
+    column.fill(top, top + uncovered - 1, 0);
+    int paint_from = top + drop;
+    // The erased rows lie above paint_from, so the rows still known to be painted are intact.
+    if (fallen.top <= paint_from && paint_from <= fallen.bottom) paint_from = fallen.bottom + 1;
+    column.fill(paint_from, y + drop, FALLEN_DIRT_COLOUR);
+    fallen.top = top + drop;
+    fallen.bottom = y + drop;
 }
 
 // One column, top to bottom. Every pixel is read once: the scan remembers the pixel it read
 // below the current one and how many solid pixels lie directly above it, and after a fall it
 // knows the rows the run passed through are empty and the rows it landed in are solid.
 template <int Bytes>
-static void settle_column(const FieldMemory<Bytes>& field, int x) {
+static void settle_column(const ColumnMemory<Bytes>& column) {
     int solid_above = 0;  // solid pixels directly above row y, up to the first empty one
-    int here = field.read(x, 0);
+    FallenRows fallen;
+    int here = column.read(0);
     int y = 0;
     while (y < FIELD_HEIGHT) {
         if (here == 0) {
             solid_above = 0;
             ++y;
-            here = field.read(x, y);
+            here = column.read(y);
             continue;
         }
-        const int below = field.read(x, y + 1);  // -1 under the bottom row: support
+        const int below = column.read(y + 1);  // -1 under the bottom row: support
         if (below != 0) {
             ++solid_above;
             ++y;
@@ -93,8 +109,8 @@ static void settle_column(const FieldMemory<Bytes>& field, int x) {
         // least 2: one more than the empty rows, as the run lands on the first solid pixel.
         const int length = solid_above + 1;
         int drop = 2;
-        while (y + drop < FIELD_HEIGHT && field.read(x, y + drop) == 0) ++drop;
-        drop_run(field, x, y, length, drop);
+        while (y + drop < FIELD_HEIGHT && column.read(y + drop) == 0) ++drop;
+        drop_run(column, y, length, drop, fallen);
         // Rows y + 1 to y + drop - length are empty now and the run fills the rows above
         // y + drop, so the scan goes on at the run's new lowest pixel. A run that fell off the
         // bottom edge ends the column.
@@ -136,13 +152,17 @@ static void mark_loose_bytes(const Uint8* __restrict row, Uint8* __restrict soli
     }
 }
 
+// Columns copied out and settled together: their rows are read and written back a short
+// stretch of each Playfield row at a time.
+constexpr int COLUMN_GROUP = 16;
+
 // The pass on a surface of Bytes per pixel. A column that holds no solid pixel above an empty
 // one has nothing to drop, and columns never touch each other, so a row-by-row search first
-// finds the columns with something loose and only those are scanned.
+// finds the columns with something loose, and only those are scanned.
 template <int Bytes>
 static void settle_field(SDL_Surface* surface) {
-    const FieldMemory<Bytes> field = {static_cast<Uint8*>(surface->pixels), surface->pitch,
-                                      surface->h};
+    Uint8* const pixels = static_cast<Uint8*>(surface->pixels);
+    const int pitch = surface->pitch;
     const int columns = surface->w < FIELD_WIDTH ? surface->w : FIELD_WIDTH;
     if (columns <= 0 || surface->h <= 0) return;
     // Row pairs (y, y + 1) the scan compares: y up to row 239, y + 1 inside the surface (below
@@ -152,13 +172,35 @@ static void settle_field(SDL_Surface* surface) {
     static Uint8 solid_above[FIELD_WIDTH * 4];
     static Uint8 loose[FIELD_WIDTH * 4];
     for (int j = 0; j < count; ++j) {
-        solid_above[j] = solid_from<Bytes>(field.at(0, 0), j);
+        solid_above[j] = solid_from<Bytes>(pixels, j);
         loose[j] = 0;
     }
     for (int y = 0; y < row_pairs; ++y)
-        mark_loose_bytes<Bytes>(field.at(0, y + 1), solid_above, loose, count);
-    for (int x = 0; x < columns; ++x)
-        if (loose[x * Bytes]) settle_column(field, x);
+        mark_loose_bytes<Bytes>(pixels + (y + 1) * pitch, solid_above, loose, count);
+
+    // The rows a column scan reads or writes: down to row 240, the one below the last it scans,
+    // and row 241, where a run loose in row 239 lands when the surface goes on below it.
+    const int rows = surface->h < FIELD_HEIGHT + 2 ? surface->h : FIELD_HEIGHT + 2;
+    static Uint8 copies[COLUMN_GROUP][(FIELD_HEIGHT + 2) * 4];
+    for (int first = 0; first < columns; first += COLUMN_GROUP) {
+        const int group = columns - first < COLUMN_GROUP ? columns - first : COLUMN_GROUP;
+        bool any_loose = false;
+        for (int c = 0; c < group; ++c) any_loose |= loose[(first + c) * Bytes] != 0;
+        if (!any_loose) continue;
+        for (int y = 0; y < rows; ++y) {
+            const Uint8* row = pixels + y * pitch + first * Bytes;
+            for (int c = 0; c < group; ++c)
+                std::memcpy(copies[c] + y * Bytes, row + c * Bytes, Bytes);
+        }
+        for (int c = 0; c < group; ++c)
+            if (loose[(first + c) * Bytes]) settle_column(ColumnMemory<Bytes>{copies[c], rows});
+        for (int y = 0; y < rows; ++y) {
+            Uint8* row = pixels + y * pitch + first * Bytes;
+            for (int c = 0; c < group; ++c)
+                if (loose[(first + c) * Bytes])
+                    std::memcpy(row + c * Bytes, copies[c] + y * Bytes, Bytes);
+        }
+    }
 }
 
 void settle_terrain() {
