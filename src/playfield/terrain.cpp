@@ -29,95 +29,74 @@ void generate_terrain_layer(int colour) {
     }
 }
 
-// One column of the Playfield, copied out row by row so the scan walks contiguous memory:
-// Bytes per pixel, low byte first, top row first. Reads and writes behave as get_pixel and
-// put_pixel do on the Playfield: rows below the surface read as -1 (solid) and writes there
-// are dropped.
-template <int Bytes>
-struct ColumnMemory {
-    Uint8* pixels;
-    int height;
+// Rows of one column as bits, row r in bit r % 64 of word r / 64: the 240 rows the scan covers
+// and the two below them that it may read or paint.
+struct ColumnRows {
+    Uint64 words[4] = {};
 
-    int read(int y) const {
-        if (y >= height) return -1;
-        const Uint8* p = pixels + y * Bytes;
-        Uint32 value = p[0];
-        for (int b = 1; b < Bytes; ++b) value |= static_cast<Uint32>(p[b]) << (8 * b);
-        return static_cast<int>(value);
-    }
+    void mark(int r, bool solid) { words[r >> 6] |= Uint64{solid} << (r & 63); }
 
-    // Rows from..to (inclusive) in one colour.
-    void fill(int from, int to, Uint32 colour) const {
-        if (to >= height) to = height - 1;
-        for (int y = from; y <= to; ++y) {
-            Uint8* p = pixels + y * Bytes;
-            for (int b = 0; b < Bytes; ++b) p[b] = static_cast<Uint8>(colour >> (8 * b));
+    // The first row at or after `from` that is set (or, for next_clear, not set); `limit` when
+    // there is none before it.
+    int next_set(int from, int limit) const { return next(from, limit, 0); }
+    int next_clear(int from, int limit) const { return next(from, limit, ~Uint64{0}); }
+
+  private:
+    int next(int from, int limit, Uint64 flip) const {
+        for (int w = from >> 6; w < 4 && 64 * w < limit; ++w) {
+            Uint64 bits = words[w] ^ flip;
+            if (w == from >> 6) bits &= ~Uint64{0} << (from & 63);
+            if (bits) {
+                const int r = 64 * w + __builtin_ctzll(bits);
+                return r < limit ? r : limit;
+            }
         }
+        return limit;
     }
 };
 
-// Rows of one column known to hold the fallen-dirt colour: the run that fell last, as painted.
-struct FallenRows {
-    int top = 0;
-    int bottom = -1;  // none yet
+// Rows a column scan may touch: the 240 it scans, row 240 below them (read as the support of
+// row 239) and row 241 (where a run loose in row 239 lands when the surface goes on below).
+constexpr int COLUMN_ROWS = FIELD_HEIGHT + 2;
+
+// What one pass leaves in a column: rows first..top - 1 empty, rows top..bottom in the
+// fallen-dirt colour (those that lie inside the surface), the rest as they were.
+struct ColumnFall {
+    bool any = false;  // something fell
+    int first = 0;     // the first solid row
+    int top = 0;       // the heap's top row
+    int bottom = 0;    // its lowest row
 };
 
-// Lets the loose run whose lowest pixel is (x, y) fall: `length` pixels high, `drop` rows down
-// onto the first solid pixel below the gap, which it covers. Every moved pixel is repainted in
-// the fallen-dirt colour; rows the run still covers after the fall are not erased first. A run
-// that fell before and picked up more ground on landing falls again with its upper rows
-// already in the fallen-dirt colour: those that land on rows already painted are left as they
-// are, which is what painting them again would leave.
-template <int Bytes>
-static void drop_run(const ColumnMemory<Bytes>& column, int y, int length, int drop,
-                     FallenRows& fallen) {
-    const int top = y - length + 1;
-    const int uncovered = drop < length ? drop : length;
-    column.fill(top, top + uncovered - 1, 0);
-    int paint_from = top + drop;
-    // The erased rows lie above paint_from, so the rows still known to be painted are intact.
-    if (fallen.top <= paint_from && paint_from <= fallen.bottom) paint_from = fallen.bottom + 1;
-    column.fill(paint_from, y + drop, FALLEN_DIRT_COLOUR);
-    fallen.top = top + drop;
-    fallen.bottom = y + drop;
-}
-
-// One column, top to bottom. Every pixel is read once: the scan remembers the pixel it read
-// below the current one and how many solid pixels lie directly above it, and after a fall it
-// knows the rows the run passed through are empty and the rows it landed in are solid.
-template <int Bytes>
-static void settle_column(const ColumnMemory<Bytes>& column) {
-    int solid_above = 0;  // solid pixels directly above row y, up to the first empty one
-    FallenRows fallen;
-    int here = column.read(0);
-    int y = 0;
+// One column, as the scan defines it: top to bottom, at each solid pixel with an empty one
+// below, the run that ends there falls one row more than the gap below it, onto the first
+// solid pixel, which it covers, and is repainted in the fallen-dirt colour; the scan goes on
+// at its new lowest pixel, so the run carries on through the ground it landed on and falls
+// again with it wherever that ground is loose. In one pass the first loose run thus gathers
+// everything below it into one heap, until the heap rests on ground held up to the bottom or
+// falls off the bottom edge, and every row it left ends empty. Each fall reads only rows below
+// the run, which no earlier fall has touched, so the scan runs on the rows as first read.
+static ColumnFall settle_column(const ColumnRows& solid) {
+    ColumnFall fall;
+    fall.first = solid.next_set(0, FIELD_HEIGHT);
+    int top = fall.first;
+    int y = fall.first;
     while (y < FIELD_HEIGHT) {
-        if (here == 0) {
-            solid_above = 0;
-            ++y;
-            here = column.read(y);
-            continue;
-        }
-        const int below = column.read(y + 1);  // -1 under the bottom row: support
-        if (below != 0) {
-            ++solid_above;
-            ++y;
-            here = below;
-            continue;
-        }
-        // (x, y) is the lowest pixel of a loose run. Row y + 1 is empty, so the drop is at
-        // least 2: one more than the empty rows, as the run lands on the first solid pixel.
-        const int length = solid_above + 1;
-        int drop = 2;
-        while (y + drop < FIELD_HEIGHT && column.read(y + drop) == 0) ++drop;
-        drop_run(column, y, length, drop, fallen);
-        // Rows y + 1 to y + drop - length are empty now and the run fills the rows above
-        // y + drop, so the scan goes on at the run's new lowest pixel. A run that fell off the
-        // bottom edge ends the column.
-        y += drop;
-        solid_above = length - 1;
-        here = FALLEN_DIRT_COLOUR;
+        // The run ends above the first empty row; with none down to row 240 it is held up.
+        const int empty_below = solid.next_clear(y, FIELD_HEIGHT + 1);
+        if (empty_below > FIELD_HEIGHT) break;
+        const int lowest = empty_below - 1;
+        // One more than the empty rows below it, at least 2: the gap ends at the first solid
+        // row or at row 240.
+        int drop = solid.next_set(lowest + 2, FIELD_HEIGHT) - lowest;
+        if (drop < 2) drop = 2;
+        fall.any = true;
+        top += drop;
+        y = lowest + drop;  // at or past row 240: the heap fell off the bottom edge
     }
+    fall.top = top;
+    fall.bottom = y;
+    return fall;
 }
 
 // Bytes of a row handled together by the loose-column search: a fixed count the compiler turns
@@ -152,8 +131,7 @@ static void mark_loose_bytes(const Uint8* __restrict row, Uint8* __restrict soli
     }
 }
 
-// Columns copied out and settled together: their rows are read and written back a short
-// stretch of each Playfield row at a time.
+// Columns read together, a short stretch of each Playfield row at a time.
 constexpr int COLUMN_GROUP = 16;
 
 // The pass on a surface of Bytes per pixel. A column that holds no solid pixel above an empty
@@ -178,27 +156,34 @@ static void settle_field(SDL_Surface* surface) {
     for (int y = 0; y < row_pairs; ++y)
         mark_loose_bytes<Bytes>(pixels + (y + 1) * pitch, solid_above, loose, count);
 
-    // The rows a column scan reads or writes: down to row 240, the one below the last it scans,
-    // and row 241, where a run loose in row 239 lands when the surface goes on below it.
-    const int rows = surface->h < FIELD_HEIGHT + 2 ? surface->h : FIELD_HEIGHT + 2;
-    static Uint8 copies[COLUMN_GROUP][(FIELD_HEIGHT + 2) * 4];
+    const int rows = surface->h < COLUMN_ROWS ? surface->h : COLUMN_ROWS;
+    Uint8 fallen_bytes[Bytes];
+    for (int b = 0; b < Bytes; ++b)
+        fallen_bytes[b] = static_cast<Uint8>(static_cast<Uint32>(FALLEN_DIRT_COLOUR) >> (8 * b));
     for (int first = 0; first < columns; first += COLUMN_GROUP) {
         const int group = columns - first < COLUMN_GROUP ? columns - first : COLUMN_GROUP;
         bool any_loose = false;
         for (int c = 0; c < group; ++c) any_loose |= loose[(first + c) * Bytes] != 0;
         if (!any_loose) continue;
-        for (int y = 0; y < rows; ++y) {
+        // The group's columns as bits, a short stretch of each row at a time; rows below the
+        // surface count as solid, as get_pixel reads them.
+        ColumnRows solid[COLUMN_GROUP];
+        for (int y = 0; y < COLUMN_ROWS; ++y) {
+            if (y >= rows) {
+                for (int c = 0; c < group; ++c) solid[c].mark(y, true);
+                continue;
+            }
             const Uint8* row = pixels + y * pitch + first * Bytes;
-            for (int c = 0; c < group; ++c)
-                std::memcpy(copies[c] + y * Bytes, row + c * Bytes, Bytes);
+            for (int c = 0; c < group; ++c) solid[c].mark(y, solid_from<Bytes>(row, c * Bytes));
         }
-        for (int c = 0; c < group; ++c)
-            if (loose[(first + c) * Bytes]) settle_column(ColumnMemory<Bytes>{copies[c], rows});
-        for (int y = 0; y < rows; ++y) {
-            Uint8* row = pixels + y * pitch + first * Bytes;
-            for (int c = 0; c < group; ++c)
-                if (loose[(first + c) * Bytes])
-                    std::memcpy(row + c * Bytes, copies[c] + y * Bytes, Bytes);
+        for (int c = 0; c < group; ++c) {
+            if (!loose[(first + c) * Bytes]) continue;
+            const ColumnFall fall = settle_column(solid[c]);
+            if (!fall.any) continue;
+            Uint8* column = pixels + (first + c) * Bytes;
+            for (int y = fall.first; y < fall.top; ++y) std::memset(column + y * pitch, 0, Bytes);
+            for (int y = fall.top; y <= fall.bottom && y < rows; ++y)
+                std::memcpy(column + y * pitch, fallen_bytes, Bytes);
         }
     }
 }
