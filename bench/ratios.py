@@ -20,8 +20,11 @@ def medians(path):
             continue
         name = run["run_name"].split("/")[0].removeprefix("BM_")
         scale = TO_MICROSECONDS[run["time_unit"]]
-        time = run["real_time"] if "Manual" in run["run_name"] else run["cpu_time"]
+        # Start-up is timed by the clock on the wall; everything else by processor time.
+        time = run["real_time"] if "manual_time" in run["run_name"] else run["cpu_time"]
         found[name] = time * scale / run.get("frames", 1)
+        if "process_cpu_ms" in run:
+            found[name + " cpu"] = run["process_cpu_ms"] * 1e3
     return found
 
 
@@ -56,19 +59,27 @@ def main():
     ]
     print("| case | median µs | ratio | goal |")
     print("|---|---:|---:|---:|")
+    budget = 5 * floor  # the most a typical round frame may cost
     for name, value, base_name, base, goal in rows:
         ratio = f"{value / base:.2f}× {base_name}" if base else ""
+        if base_name == "fight frame":
+            ratio += f" ({value / budget:.2f}× the typical frame's budget)"
         mark = "" if goal is None else ("≤ %g ✓" % goal if value / base <= goal else "≤ %g ✗" % goal)
         print(f"| {name} | {value:.1f} | {ratio} | {mark} |")
-    print(f"\nfloor = bare read + memcpy = {floor:.1f} µs; fight frame = {typical:.1f} µs")
+    print(f"\nfloor = bare read + memcpy = {floor:.1f} µs; fight frame = {typical:.1f} µs; "
+          f"the typical frame's budget = 5 × floor = {budget:.1f} µs")
     if len(sys.argv) > 2:
         s = medians(sys.argv[2])
         start = s["StartUpToTheFirstFrame"] / 1000
         nothing = s["StartProcessThatDoesNothing"] / 1000
-        print(f"\n| start-up | median ms | ratio | goal |\n|---|---:|---:|---:|")
-        print(f"| start a process that does nothing | {nothing:.1f} | | |")
+        start_cpu = s["StartUpToTheFirstFrame cpu"] / 1000
+        nothing_cpu = s["StartProcessThatDoesNothing cpu"] / 1000
+        print("\n| start-up | median ms (wall) | processor ms | ratio | goal |")
+        print("|---|---:|---:|---:|---:|")
+        print(f"| start a process that does nothing | {nothing:.1f} | {nothing_cpu:.1f} | | |")
         mark = "≤ 100 ✓" if start <= 100 else "≤ 100 ✗"
-        print(f"| start-up to the first frame | {start:.1f} | {start / nothing:.1f}× nothing | {mark} |")
+        print(f"| start-up to the first frame | {start:.1f} | {start_cpu:.1f} "
+              f"| {start / nothing:.0f}× nothing | {mark} |")
 
 
 if __name__ == "__main__":
