@@ -59,6 +59,33 @@ SDL_Surface* load_picture(const char* path, int key) {
     return picture;
 }
 
+// The shared pictures. Like the failure list, plain zero-initialised storage: the tanks ask
+// for theirs while they are constructed, before main.
+struct SharedPicture {
+    char path[64];
+    int key;
+    SDL_Surface* picture;
+};
+constexpr int MAX_SHARED_PICTURES = 8;
+static SharedPicture shared_pictures[MAX_SHARED_PICTURES];
+static int shared_picture_count = 0;
+
+SDL_Surface* shared_picture(const char* path, int key) {
+    for (int i = 0; i < shared_picture_count; ++i) {
+        const SharedPicture& shared = shared_pictures[i];
+        if (shared.key == key && std::strcmp(shared.path, path) == 0) return shared.picture;
+    }
+    SDL_Surface* picture = load_picture(path, key);
+    const bool fits = std::strlen(path) < sizeof shared_pictures[0].path;
+    if (picture && fits && shared_picture_count < MAX_SHARED_PICTURES) {
+        SharedPicture& shared = shared_pictures[shared_picture_count++];
+        std::memcpy(shared.path, path, std::strlen(path) + 1);
+        shared.key = key;
+        shared.picture = picture;
+    }
+    return picture;
+}
+
 const char* picture_failure() {
     return picture_failure_count > 0 ? picture_failures[0] : nullptr;
 }

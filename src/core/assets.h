@@ -23,6 +23,12 @@ extern SDL_Surface* rounds_left_picture;    // rounds-left overlay
 // start-up can name it instead of crashing on the first draw.
 SDL_Surface* load_picture(const char* path, int key);
 
+// The picture a file holds, loaded with load_picture the first time it is asked for and shared
+// by every later caller that asks for the same file and key: the tanks and their shot slots
+// draw or measure their pictures and never change them. Shared pictures stay until the
+// process ends. A file that failed is tried again by the next caller.
+SDL_Surface* shared_picture(const char* path, int key);
+
 // The first picture that failed to load ("Couldn't load picture <path>: <error>"), or null.
 const char* picture_failure();
 

@@ -13,6 +13,7 @@
 #include "game/input.h"
 #include "core/random.h"
 #include "core/sound.h"
+#include "core/surface_copy.h"
 #include "tank/key_sets.h"
 #include "tank/tank.h"
 
@@ -71,8 +72,7 @@ static void set_up_round() {
 }
 
 static void copy_playfield_to_screen() {
-    SDL_Rect at = {0, 0, 0, 0};
-    SDL_UpperBlit(Playfield, nullptr, Screen, &at);
+    copy_whole_surface(Playfield, Screen);
 }
 
 // Updates and draws tanks 0 to 9 in order; returns how many were alive right after their turn.

@@ -60,8 +60,8 @@ Tank::Tank()
       survived_last_round(false),
       wins(0),
       slot_hit{} {
-    body_image = load_picture("./pics/tank_blk.png", 0x00FF00);
-    autopilot_image = load_picture("./pics/tank_ai_.png", 0);
+    body_image = shared_picture("./pics/tank_blk.png", 0x00FF00);
+    autopilot_image = shared_picture("./pics/tank_ai_.png", 0);
     for (Spark& spark : sparks) spark.clear();
 }
 

@@ -60,7 +60,8 @@ class Tank {
     int wins;                         // rounds won in this match
     bool slot_hit[PROJECTILE_SLOTS];  // per slot: its last shell damaged another tank
 
-    // Builds the slots and loads the two pictures (before main, for the global tanks).
+    // Builds the slots and takes the two shared pictures (loaded before main, by the first of
+    // the global tanks).
     Tank();
 
     // Lifecycle, credits and damage.
