@@ -6,6 +6,7 @@
 #include "core/random.h"
 
 bool sound_enabled = false;
+bool sound_requests_muted = false;
 SDL_CD* cd_drive = nullptr;
 Mix_Chunk* sound_chunks[SOUND_CHUNK_COUNT] = {};
 unsigned sound_requests[SOUND_REQUEST_COUNT] = {};
@@ -60,7 +61,7 @@ int chunk_for_request(int number) {
 }
 
 void play_sound(int number) {
-    if (number < 0 || number >= SOUND_REQUEST_COUNT) return;
+    if (number < 0 || number >= SOUND_REQUEST_COUNT || sound_requests_muted) return;
     ++sound_requests[number];
     if (!sound_enabled) return;
     int chunk = request_chunks[number];
