@@ -445,6 +445,34 @@ TEST(ArtSounds, EverySoundIsShortCleanPcmThatStartsAndEndsInSilence) {
     }
 }
 
+double peak_dbfs(const WavFile& wav) {
+    int peak = 1;
+    for (int16_t s : wav.samples) peak = std::max(peak, std::abs(int(s)));
+    return 20.0 * std::log10(peak / 32768.0);
+}
+
+// The mixer adds up the effects that overlap and clips their sum: every effect keeps 6 dB of
+// headroom, the destruction (a tank's end and the blast the game plays for it) a little less,
+// and none is so quiet it would be lost.
+TEST(ArtSounds, EveryPeakLeavesHeadroomAndTheDestructionIsTheLoudest) {
+    double loudest_other = -100.0, quietest_destruction = 0.0;
+    for (const char* name : sound_files) {
+        SCOPED_TRACE(name);
+        WavFile wav = read_wav(sound_path(name));
+        ASSERT_TRUE(wav.ok);
+        const double peak = peak_dbfs(wav);
+        const bool destruction = std::strcmp(name, "big_explosion.wav") == 0 ||
+                                 std::strcmp(name, "player_destroyed.wav") == 0;
+        EXPECT_LE(peak, destruction ? -5.0 : -5.8);
+        EXPECT_GE(peak, -13.0);
+        if (destruction)
+            quietest_destruction = std::min(quietest_destruction, peak);
+        else
+            loudest_other = std::max(loudest_other, peak);
+    }
+    EXPECT_GT(quietest_destruction, loudest_other);
+}
+
 TEST(ArtSounds, ExplosionsGrowLongerFromSmallToBig) {
     double small = seconds_of(read_wav(sound_path("small_explosion.wav")));
     double medium = seconds_of(read_wav(sound_path("medium_explosion.wav")));
