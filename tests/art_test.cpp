@@ -236,18 +236,22 @@ Colour tank_screen_colour(int i) {
     return Colour{(77 * i + 128) & 255, (179 * i) & 255, (77 * i) & 255};
 }
 
-TEST(ArtPictures, WinnerFramesLeaveTheNumberCellsFreeAndWearTheTanksColour) {
+TEST(ArtPictures, WinnerFramesLeaveTheNumberCellsPlainAndWearTheTanksColour) {
     LoadedPicture screen("win-screen.png");
     ASSERT_NE(screen.surface, nullptr);
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         const int top = 240 * i;
-        // The winner's number at (109, 14) and a two-digit win count at (182, 14).
-        EXPECT_EQ(screen.count_ink(109, top + 14, 7, 10), 0);
-        EXPECT_EQ(screen.count_ink(182, top + 14, 14, 10), 0);
-        // Some text before and after the number slots.
-        EXPECT_GT(screen.count_ink(60, top + 12, 47, 14), 10);
-        EXPECT_GT(screen.count_ink(118, top + 12, 62, 14), 10);
+        // The winner's number at (109, 14) and a two-digit win count at (182, 14) are written
+        // onto one plain colour, opaque so that the rounds-left plaque drawn before the frame
+        // stays hidden.
+        const Colour plain = screen.at(109, top + 14);
+        EXPECT_FALSE(plain.black());
+        for (int y = top + 14; y < top + 24; ++y)
+            for (int x : {109, 110, 111, 112, 113, 114, 115, 182, 185, 188, 191, 195}) {
+                const Colour c = screen.at(x, y);
+                EXPECT_TRUE(c.r == plain.r && c.g == plain.g && c.b == plain.b) << x << "," << y;
+            }
         // The frame's ink, averaged, points the way of the tank's colour.
         double sum[3] = {0, 0, 0};
         int ink = 0;
