@@ -8,6 +8,7 @@
 #include "core/wav_check.h"
 
 bool sound_enabled = false;
+bool sound_requests_muted = false;
 SDL_CD* cd_drive = nullptr;
 Mix_Chunk* sound_chunks[SOUND_CHUNK_COUNT] = {};
 unsigned sound_requests[SOUND_REQUEST_COUNT] = {};
@@ -63,7 +64,7 @@ int chunk_for_request(int number) {
 }
 
 void play_sound(int number) {
-    if (number < 0 || number >= SOUND_REQUEST_COUNT) return;
+    if (number < 0 || number >= SOUND_REQUEST_COUNT || sound_requests_muted) return;
     ++sound_requests[number];
     if (!sound_enabled) return;
     const int chunk = chunk_for_request(number);

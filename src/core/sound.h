@@ -32,6 +32,9 @@ extern SDL_CD* cd_drive;                              // the default CD-ROM driv
 extern Mix_Chunk* sound_chunks[SOUND_CHUNK_COUNT];    // in load order; null when a load failed
 extern unsigned sound_requests[SOUND_REQUEST_COUNT];  // how often each number was requested
 
+// While set, play_sound ignores every request: it neither counts nor plays it.
+extern bool sound_requests_muted;
+
 // Where the CD drive is stopped: SDL_CDStop, unless a test puts its fake here.
 extern int (*stop_cd)(SDL_CD* drive);
 

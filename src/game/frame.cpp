@@ -28,10 +28,16 @@ static Uint32 round_seconds() {
     return (game_ticks() - round_start) / 1000;
 }
 
-// Sixty seconds into a round every tank takes 20 damage, which no tank survives.
+// Sixty seconds into a round every tank takes 20 damage, which no tank survives. The test
+// also runs on the first frame of a round set up a minute or more after the last one, just
+// before the set-up resets every tank: that pass still hits them (their barrels stay at 270),
+// but its explosions and debris shots would open the new round with a burst of noise for
+// tanks that are about to be reset, so it requests no sound.
 static void apply_sudden_death() {
     if (round_seconds() <= SUDDEN_DEATH_SECONDS) return;
+    sound_requests_muted = round_pending;
     for (Tank& tank : tanks) tank.take_damage(SUDDEN_DEATH_DAMAGE);
+    sound_requests_muted = false;
 }
 
 // The tallies of the match just ended, then a clean slate for the next one.

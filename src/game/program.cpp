@@ -105,7 +105,15 @@ static bool fell_back_to_text_mode() {
     return !asked || std::strcmp(asked, name) != 0;
 }
 
+// Caps Lock is one of tank 0's fire keys. The classic SDL 1.2 reports it as a toggle (down on
+// one tap, up on the next) unless it is told before it starts to report a press and a release
+// per tap, as sdl12-compat does anyway. A user's own setting is left alone.
+static void report_lock_keys_like_other_keys() {
+    setenv("SDL_DISABLE_LOCK_KEYS", "1", 0);
+}
+
 int run_game() {
+    report_lock_keys_like_other_keys();
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_CDROM | SDL_INIT_JOYSTICK) < 0) {
         std::printf("Couldn't initialize SDL: %s\n", SDL_GetError());
         return EXIT_SDL_FAILED;

@@ -37,6 +37,7 @@ Tank::Tank()
       holding_aim_right(false),
       charging_shell(false),
       charging_dirt(false),
+      fire_keys_down{},
       aim_left_since(0),
       aim_right_since(0),
       power_up_since(0),
