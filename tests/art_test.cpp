@@ -236,18 +236,22 @@ Colour tank_screen_colour(int i) {
     return Colour{(77 * i + 128) & 255, (179 * i) & 255, (77 * i) & 255};
 }
 
-TEST(ArtPictures, WinnerFramesLeaveTheNumberCellsFreeAndWearTheTanksColour) {
+TEST(ArtPictures, WinnerFramesLeaveTheNumberCellsPlainAndWearTheTanksColour) {
     LoadedPicture screen("win-screen.png");
     ASSERT_NE(screen.surface, nullptr);
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         const int top = 240 * i;
-        // The winner's number at (109, 14) and a two-digit win count at (182, 14).
-        EXPECT_EQ(screen.count_ink(109, top + 14, 7, 10), 0);
-        EXPECT_EQ(screen.count_ink(182, top + 14, 14, 10), 0);
-        // Some text before and after the number slots.
-        EXPECT_GT(screen.count_ink(60, top + 12, 47, 14), 10);
-        EXPECT_GT(screen.count_ink(118, top + 12, 62, 14), 10);
+        // The winner's number at (109, 14) and a two-digit win count at (182, 14) are written
+        // onto one plain colour, opaque so that the rounds-left plaque drawn before the frame
+        // stays hidden.
+        const Colour plain = screen.at(109, top + 14);
+        EXPECT_FALSE(plain.black());
+        for (int y = top + 14; y < top + 24; ++y)
+            for (int x : {109, 110, 111, 112, 113, 114, 115, 182, 185, 188, 191, 195}) {
+                const Colour c = screen.at(x, y);
+                EXPECT_TRUE(c.r == plain.r && c.g == plain.g && c.b == plain.b) << x << "," << y;
+            }
         // The frame's ink, averaged, points the way of the tank's colour.
         double sum[3] = {0, 0, 0};
         int ink = 0;
@@ -443,6 +447,34 @@ TEST(ArtSounds, EverySoundIsShortCleanPcmThatStartsAndEndsInSilence) {
             end_peak = std::max(end_peak, std::abs(int(wav.samples[i])));
         EXPECT_LT(end_peak, peak / 20);
     }
+}
+
+double peak_dbfs(const WavFile& wav) {
+    int peak = 1;
+    for (int16_t s : wav.samples) peak = std::max(peak, std::abs(int(s)));
+    return 20.0 * std::log10(peak / 32768.0);
+}
+
+// The mixer adds up the effects that overlap and clips their sum: every effect keeps 6 dB of
+// headroom, the destruction (a tank's end and the blast the game plays for it) a little less,
+// and none is so quiet it would be lost.
+TEST(ArtSounds, EveryPeakLeavesHeadroomAndTheDestructionIsTheLoudest) {
+    double loudest_other = -100.0, quietest_destruction = 0.0;
+    for (const char* name : sound_files) {
+        SCOPED_TRACE(name);
+        WavFile wav = read_wav(sound_path(name));
+        ASSERT_TRUE(wav.ok);
+        const double peak = peak_dbfs(wav);
+        const bool destruction = std::strcmp(name, "big_explosion.wav") == 0 ||
+                                 std::strcmp(name, "player_destroyed.wav") == 0;
+        EXPECT_LE(peak, destruction ? -5.0 : -5.8);
+        EXPECT_GE(peak, -13.0);
+        if (destruction)
+            quietest_destruction = std::min(quietest_destruction, peak);
+        else
+            loudest_other = std::max(loudest_other, peak);
+    }
+    EXPECT_GT(quietest_destruction, loudest_other);
 }
 
 TEST(ArtSounds, ExplosionsGrowLongerFromSmallToBig) {

@@ -392,15 +392,42 @@ TEST_F(ControlsTest, FirePressSoundsOnlyInPlayAndStartsAReadyIntermission) {
     EXPECT_EQ(tank.charge_shell_since, game_ticks());
 }
 
-// A repeated press restarts the charge, so only the time since the last repeat counts.
-TEST_F(ControlsTest, ARepeatedFirePressRestartsTheCharge) {
+// A key-down of a fire key that is already down (the system repeating it) neither restarts
+// the charge nor clicks again; after its release the next key-down is a fresh press.
+TEST_F(ControlsTest, ARepeatedFireKeyDownKeepsTheCharge) {
     tank.credits = 20;
-    tank.on_key_down(SDLK_LCTRL);
+    EXPECT_TRUE(tank.on_key_down(SDLK_LCTRL));
     advance_test_clock(4990);
+    EXPECT_TRUE(tank.on_key_down(SDLK_LCTRL));
+    advance_test_clock(10);
+    tank.on_key_up(SDLK_LCTRL);
+    EXPECT_EQ(tank.projectiles[0].kind, 9);
+    EXPECT_EQ(sound_requests[0], 1u);
+
+    advance_test_clock(100);
     tank.on_key_down(SDLK_LCTRL);
     advance_test_clock(10);
     tank.on_key_up(SDLK_LCTRL);
-    EXPECT_EQ(tank.projectiles[0].kind, 1);
+    EXPECT_EQ(tank.projectiles[1].kind, 1);
+    EXPECT_EQ(sound_requests[0], 2u);
+}
+
+// The two shell keys are held apart: the second one's key-down is a press of its own.
+TEST_F(ControlsTest, TheOtherFireKeyOfTheSameKindStillRestartsTheCharge) {
+    tank.credits = 20;
+    tank.on_key_down(SDLK_LCTRL);
+    advance_test_clock(3000);
+    tank.on_key_down(SDLK_CAPSLOCK);
+    EXPECT_EQ(tank.charge_shell_since, game_ticks());
+    EXPECT_EQ(sound_requests[0], 2u);
+}
+
+// Joystick buttons are never repeated: a second press without a release still presses.
+TEST_F(ControlsTest, APadFirePressIsNotFilteredLikeAKey) {
+    tank.on_pad_down(0, 0, 0, 0, 0, 1, 0, 0, 0);
+    advance_test_clock(500);
+    tank.on_pad_down(0, 0, 0, 0, 0, 1, 0, 0, 0);
+    EXPECT_EQ(tank.charge_shell_since, game_ticks());
     EXPECT_EQ(sound_requests[0], 2u);
 }
 

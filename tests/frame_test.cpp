@@ -112,14 +112,23 @@ TEST_F(FrameTest, TheSurvivorWinsAndStaysInPlay) {
     EXPECT_EQ(tanks[8].get_state(), 1);
 }
 
-TEST_F(FrameTest, RoundSetUpSeventySecondsLaterDamagesEveryTankBeforeTheReset) {
+// The pass hits every tank just before the set-up resets them, unheard: no destruction sound,
+// no debris shot. Its dice and the barrels it leaves at 270 stay (the replay pins the dice).
+TEST_F(FrameTest, RoundSetUpSeventySecondsLaterDamagesEveryTankBeforeTheResetUnheard) {
     for (int i = 0; i < TANK_COUNT; ++i) stand(i, 16 + 32 * i);
+    for (int i = 0; i < TANK_COUNT; ++i) tanks[i].angle = 200;
+    sound_enabled = true;
     playing = true;
     round_pending = true;
     round_start = now() - 70000;
 
     run_frame();
-    EXPECT_EQ(sound_requests[16], 10u);
+    for (int n = 0; n < SOUND_REQUEST_COUNT; ++n) EXPECT_EQ(sound_requests[n], 0u) << n;
+    for (Tank& tank : tanks)
+        for (const Projectile& shot : tank.projectiles) EXPECT_FALSE(shot.is_active());
+    play_sound(15);  // requests are heard again after the pass
+    EXPECT_EQ(sound_requests[15], 1u);
+    sound_enabled = false;
     EXPECT_FALSE(round_pending);
     EXPECT_EQ(round_start, now());
     EXPECT_TRUE(playing);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -386,4 +387,71 @@ TEST_F(InputTest, JoysticksArePolledAfterEachEventAndAChangeHoldsTheQueue) {
     EXPECT_TRUE(poll_input());
     EXPECT_TRUE(tanks[0].holding_aim_right);
     EXPECT_EQ(queued_events(), 0);
+}
+
+// Held keys come back as repeated key-downs (how many, and for which keys, depends on the
+// system). For every fire key of every key set: a key-down, repeats every 30 ms through the
+// event queue for 4.5 s, then the key-up fires one heavy shot with one press click; a tap
+// afterwards is a fresh light shot.
+TEST_F(InputTest, RepeatedKeyDownsOfAHeldFireKeyKeepTheWholeCharge) {
+    int keys_tried = 0;
+    for (int t = 0; t < TANK_COUNT; ++t) {
+        for (int role = 4; role < 8; ++role) {
+            const int code = key_sets[t][role];
+            // Tanks 4-9 bind F12 everywhere, where the first binding (power up) decides.
+            if (std::find(key_sets[t], key_sets[t] + role, code) != key_sets[t] + role) continue;
+            SCOPED_TRACE(testing::Message() << "tank " << t << " key " << code);
+            ++keys_tried;
+            park_all_tanks(game_ticks());
+            for (unsigned& count : sound_requests) count = 0;
+            Tank& tank = place_tank(t, 160, 120);
+            tank.credits = 20;
+            const bool shell = role == 4 || role == 6;
+            const unsigned& clicks = sound_requests[shell ? 0 : 1];
+
+            push_key(SDL_KEYDOWN, code);
+            EXPECT_TRUE(poll_input());
+            const Uint32 pressed = game_ticks();
+            for (int repeat = 0; repeat < 150; ++repeat) {
+                advance_test_clock(30);
+                push_key(SDL_KEYDOWN, code);
+                EXPECT_TRUE(poll_input());
+            }
+            EXPECT_EQ(shell ? tank.charge_shell_since : tank.charge_dirt_since, pressed);
+            EXPECT_EQ(clicks, 1u);
+            push_key(SDL_KEYUP, code);
+            EXPECT_TRUE(poll_input());
+            ASSERT_TRUE(tank.projectiles[0].is_active());
+            EXPECT_EQ(tank.projectiles[0].kind, 9);
+            EXPECT_EQ(tank.projectiles[0].owner, shell ? t : -1);
+            EXPECT_EQ(tank.credits, 12);
+
+            advance_test_clock(200);
+            push_key(SDL_KEYDOWN, code);
+            push_key(SDL_KEYUP, code);
+            EXPECT_TRUE(poll_input());
+            EXPECT_EQ(clicks, 2u);
+            ASSERT_TRUE(tank.projectiles[1].is_active());
+            EXPECT_EQ(tank.projectiles[1].kind, 1);
+        }
+    }
+    EXPECT_EQ(keys_tried, 16);
+}
+
+// Power and aim keys still take every key-down as a press: the hold clock follows the repeat.
+TEST_F(InputTest, RepeatedKeyDownsOfPowerAndAimKeysStillRestartTheirClocks) {
+    Tank& tank = place_tank(2, 160, 120);
+    const int codes[] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT};
+    Uint32* const clocks[] = {&tank.power_up_since, &tank.power_down_since, &tank.aim_left_since,
+                              &tank.aim_right_since};
+    for (int role = 0; role < 4; ++role) {
+        push_key(SDL_KEYDOWN, codes[role]);
+        EXPECT_TRUE(poll_input());
+        advance_test_clock(30);
+        push_key(SDL_KEYDOWN, codes[role]);
+        EXPECT_TRUE(poll_input());
+        EXPECT_EQ(*clocks[role], game_ticks()) << role;
+        push_key(SDL_KEYUP, codes[role]);
+        EXPECT_TRUE(poll_input());
+    }
 }

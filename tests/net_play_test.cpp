@@ -252,7 +252,7 @@ const SeatChange* find_change(const std::vector<SeatChange>& changes, int input,
     return nullptr;
 }
 
-constexpr int EXIT_ONLINE_FAILED_STATUS = 252;  // -4
+constexpr int EXIT_ONLINE_FAILED_STATUS = 251;  // -5
 
 // Stick and buttons in the scripted pad: "ms:x:y:buttons".
 const std::string UP = "0:-32768", DOWN = "0:32767", LEFT = "-32768:0", RIGHT = "32767:0",

@@ -58,13 +58,14 @@ const char* const HEAVY_RING[] = {
     "...###...",
 };
 
-TEST(ProjectileSlots, EachSlotLoadsItsOwnPicturesWithTheirKeys) {
+TEST(ProjectileSlots, AllSlotsShareOnePicturePerFileWithItsKey) {
     const Projectile& a = tanks[9].projectiles[4];
-    const Projectile& b = tanks[9].projectiles[5];
+    const Projectile& b = tanks[0].projectiles[5];
     ASSERT_NE(a.shot_image, nullptr);
     ASSERT_NE(a.border_image, nullptr);
-    EXPECT_NE(a.shot_image, b.shot_image);
-    EXPECT_NE(a.border_image, b.border_image);
+    EXPECT_EQ(a.shot_image, b.shot_image);
+    EXPECT_EQ(a.border_image, b.border_image);
+    EXPECT_NE(a.shot_image, a.border_image);
     EXPECT_EQ(a.shot_image->w, 4);
     EXPECT_EQ(a.shot_image->h, 4);
     EXPECT_TRUE(a.shot_image->flags & SDL_SRCCOLORKEY);

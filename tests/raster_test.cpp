@@ -182,6 +182,26 @@ TEST_F(Raster, WhenTheSurfaceCannotBeLockedReadsAreSolidAndWritesAreDropped) {
     EXPECT_EQ(painted(s), (std::set<Pixel>{{3, 3}}));
 }
 
+TEST_F(Raster, ALineOrEightWayPointLocksOnceForAllItsPixelsAndDrawsNothingWhenRefused) {
+    SDL_Surface* s = surface(40, 40);
+    draw_line(30, 20, 10, 20, 5, s);  // 20 pixels
+    put_eight_way(s, 20, 20, 3, 1, 7);
+    draw_line(-30, -5, -10, -5, 5, s);  // wholly outside: nothing, but no harm
+    EXPECT_EQ(lock_calls, 3);
+    EXPECT_EQ(unlock_calls, 3);
+    EXPECT_EQ(s->locked, 0);
+    const std::set<Pixel> drawn = painted(s);
+    EXPECT_EQ(drawn.size(), 20u + 8u);
+    const int unlocks_before = unlock_calls;
+    refuse_locks = true;
+    draw_line(0, 39, 39, 0, 9, s);
+    draw_ring(s, 10, 10, 5, 9);
+    put_eight_way(s, 30, 30, 2, 1, 9);
+    EXPECT_EQ(unlock_calls, unlocks_before) << "only the successful locks are undone";
+    refuse_locks = false;
+    EXPECT_EQ(painted(s), drawn) << "a refused lock drops the whole shape";
+}
+
 // --- rounding and rotation ------------------------------------------------------------------
 
 TEST(RoundHalfUp, AddsAHalfAndTruncatesTowardZero) {
@@ -283,7 +303,7 @@ struct RingCase {
     int angle_steps;
 };
 
-TEST_F(Raster, RingsWriteEightPixelsPerAngleStepOfTheirSizeClass) {
+TEST_F(Raster, RingsLockOncePerAngleStepOfTheirSizeClass) {
     // Steps of 19, 7, 4, 3, 2, 1.2, 0.4, 0.36, 0.3 and 0.1 degrees summed in single precision
     // while below 45: 3, 7, 12, 15, 23, 38, 113, 125, 151 and 451 of them.
     const RingCase cases[] = {
@@ -295,7 +315,7 @@ TEST_F(Raster, RingsWriteEightPixelsPerAngleStepOfTheirSizeClass) {
     for (const RingCase& c : cases) {
         lock_calls = 0;
         draw_ring(s, 256, 256, c.radius, 1);
-        EXPECT_EQ(lock_calls, 8 * c.angle_steps) << "radius " << c.radius;
+        EXPECT_EQ(lock_calls, c.angle_steps) << "radius " << c.radius;
     }
     EXPECT_EQ(s->locked, 0);
 }

@@ -75,6 +75,23 @@ TEST_F(PictureFiles, AMissingPictureIsRememberedByName) {
     EXPECT_EQ(picture_failure(), nullptr);
 }
 
+TEST_F(PictureFiles, ASharedPictureIsLoadedOncePerFileAndKey) {
+    // Asked for before the file exists: a failure, named, and no picture kept for later.
+    const std::string path = dir + "/small.bmp";
+    EXPECT_EQ(shared_picture(path.c_str(), 0), nullptr);
+    ASSERT_NE(picture_failure(), nullptr);
+    write_small_picture();
+    SDL_Surface* first = shared_picture(path.c_str(), 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->format->colorkey, 0u);
+    // Removing the file shows that the second caller gets the loaded picture, not a new load.
+    std::remove(path.c_str());
+    EXPECT_EQ(shared_picture(path.c_str(), 0), first);
+    EXPECT_EQ(shared_picture(std::string(path).c_str(), 0), first);  // same name, other string
+    // Another key is another picture, loaded afresh (and here missing).
+    EXPECT_EQ(shared_picture(path.c_str(), 0x00FF00), nullptr);
+}
+
 // The fifteen start-up pictures, with the colour keys the game relies on.
 struct TablePicture {
     SDL_Surface** handle;

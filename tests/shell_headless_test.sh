@@ -35,6 +35,7 @@ has_prefix() { grep -q "^$(printf '%s' "$2" | sed 's/[][\.*^$]/\\&/g')" "$work/$
 start_game() {
     local dir="$1"
     shift
+    : >"$work/out" && : >"$work/err"  # no wait may see the last run's lines
     (cd "$dir" && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$@" \
         timeout -k 5 60 "$game" >"$work/out" 2>"$work/err") &
     game_pid=$!
@@ -61,7 +62,7 @@ finish_game() {
 assets_without() {
     local dir="$work/assets_$RANDOM"
     mkdir -p "$dir"
-    cp -r "$repo/pics" "$repo/sounds" "$dir/"
+    cp -r "$repo/pics" "$repo/sounds" "$repo/music" "$dir/"
     rm -f "$dir/$1"
     echo "$dir"
 }
@@ -115,6 +116,21 @@ expect "still running frames without the sound" kill -0 "$game_pid"
 kill -TERM "$game_pid" 2>/dev/null
 finish_game
 expect "game without a sound ends with status 0 (got $status)" [ "$status" = 0 ]
+
+# --- A missing and a damaged piece of music: each named once, and the game plays on.
+dir="$(assets_without "music/quiet_ridge.ogg")"
+head -c 3000 /dev/urandom >"$dir/music/dusk_patrol.ogg"
+start_game "$dir"
+expect "start-up completes without two pieces of music" wait_for_startup
+expect "missing music is named" has_prefix err "Couldn't load music ./music/quiet_ridge.ogg: "
+expect "damaged music is named" has_prefix err "Couldn't load music ./music/dusk_patrol.ogg: "
+expect "each bad piece is named once, and no other" \
+    bash -c "[ \"\$(grep -c 'music' '$work/err')\" = 2 ]"
+sleep 0.3
+expect "still running frames without the music" kill -0 "$game_pid"
+kill -TERM "$game_pid" 2>/dev/null
+finish_game
+expect "game without its music ends with status 0 (got $status)" [ "$status" = 0 ]
 
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]

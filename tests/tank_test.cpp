@@ -54,11 +54,12 @@ TEST(TankConstruction, NewTankHasItsPicturesAndEmptySlots) {
         EXPECT_FALSE(fresh.slot_hit[s]);
         EXPECT_EQ(fresh.projectiles[s].owner, -1);
     }
-    SDL_FreeSurface(fresh.body_image);
-    SDL_FreeSurface(fresh.autopilot_image);
-    for (Projectile& p : fresh.projectiles) {
-        SDL_FreeSurface(p.shot_image);
-        SDL_FreeSurface(p.border_image);
+    // Every tank shows the same two pictures, loaded once: the new tank shares them.
+    EXPECT_EQ(fresh.body_image, tanks[0].body_image);
+    EXPECT_EQ(fresh.autopilot_image, tanks[9].autopilot_image);
+    for (const Projectile& p : fresh.projectiles) {
+        EXPECT_EQ(p.shot_image, tanks[0].projectiles[0].shot_image);
+        EXPECT_EQ(p.border_image, tanks[0].projectiles[0].border_image);
     }
 }
 

@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "core/random.h"
+#include "core/wav_check.h"
 
 bool sound_enabled = false;
+bool sound_requests_muted = false;
 SDL_CD* cd_drive = nullptr;
 Mix_Chunk* sound_chunks[SOUND_CHUNK_COUNT] = {};
 unsigned sound_requests[SOUND_REQUEST_COUNT] = {};
@@ -62,7 +65,7 @@ int chunk_for_request(int number) {
 }
 
 void play_sound(int number) {
-    if (number < 0 || number >= SOUND_REQUEST_COUNT) return;
+    if (number < 0 || number >= SOUND_REQUEST_COUNT || sound_requests_muted) return;
     ++sound_requests[number];
     if (sound_request_listener) sound_request_listener(number);
     if (!sound_enabled) return;
@@ -78,17 +81,25 @@ void load_sounds() {
     // Without a mixer every load fails; the audio message has already said why.
     bool mixer_open = Mix_QuerySpec(&frequency, &format, &channels) != 0;
     for (int i = 0; i < SOUND_CHUNK_COUNT; ++i) {
-        SDL_RWops* stream = SDL_RWFromFile(sound_files[i], "rb");
-        int open_error = errno;
-        sound_chunks[i] = Mix_LoadWAV_RW(stream, 1);  // the loader closes the stream
+        // A header SDL's converter cannot take would crash it: such a file is never loaded.
+        sound_chunks[i] = nullptr;
+        std::string fault = wav_file_fault(sound_files[i]);
+        if (fault.empty()) {
+            SDL_ClearError();
+            SDL_RWops* stream = SDL_RWFromFile(sound_files[i], "rb");
+            int open_error = errno;
+            sound_chunks[i] = Mix_LoadWAV_RW(stream, 1);  // the loader closes the stream
+            if (!sound_chunks[i]) fault = stream ? SDL_GetError() : std::strerror(open_error);
+            // The mixer refuses a channel layout it cannot convert without saying why.
+            if (!sound_chunks[i] && fault.empty()) fault = "the mixer cannot convert it";
+        }
         if (sound_chunks[i] || !mixer_open) continue;
         bool named_before = false;
         for (int k = 0; k < i; ++k)
             if (!sound_chunks[k] && std::strcmp(sound_files[k], sound_files[i]) == 0)
                 named_before = true;
         if (named_before) continue;
-        const char* reason = stream ? SDL_GetError() : std::strerror(open_error);
-        std::fprintf(stderr, "Couldn't load sound %s: %s\n", sound_files[i], reason);
+        std::fprintf(stderr, "Couldn't load sound %s: %s\n", sound_files[i], fault.c_str());
     }
 }
 

@@ -32,6 +32,9 @@ extern SDL_CD* cd_drive;                              // the default CD-ROM driv
 extern Mix_Chunk* sound_chunks[SOUND_CHUNK_COUNT];    // in load order; null when a load failed
 extern unsigned sound_requests[SOUND_REQUEST_COUNT];  // how often each number was requested
 
+// While set, play_sound ignores every request: it neither counts nor plays it.
+extern bool sound_requests_muted;
+
 // Told of every valid request, heard or not, in the order the game makes them; null when
 // nobody listens (a host passes them on to its remote players).
 extern void (*sound_request_listener)(int number);
@@ -48,8 +51,9 @@ void play_random_cd_track();
 // The chunk a request number plays, counted from 1 in load order; 0 when it plays none.
 int chunk_for_request(int number);
 
-// Loads the 22 chunks in order. With the mixer open, a file that fails is named on
-// standard error (once per file) and its chunk stays null.
+// Loads the 22 chunks in order. A file whose header the mixer cannot convert safely
+// (core/wav_check.h) is not handed to it. With the mixer open, a file that fails is named on
+// standard error with the reason (once per file) and its chunk stays null.
 void load_sounds();
 
 // Frees every chunk in load order and sets the handles to null.

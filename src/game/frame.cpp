@@ -9,9 +9,11 @@
 #include "core/clock.h"
 #include "core/dimensions.h"
 #include "core/game_state.h"
+#include "core/music.h"
 #include "game/input.h"
 #include "core/random.h"
 #include "core/sound.h"
+#include "core/surface_copy.h"
 #include "tank/key_sets.h"
 #include "tank/tank.h"
 
@@ -26,10 +28,16 @@ static Uint32 round_seconds() {
     return (game_ticks() - round_start) / 1000;
 }
 
-// Sixty seconds into a round every tank takes 20 damage, which no tank survives.
+// Sixty seconds into a round every tank takes 20 damage, which no tank survives. The test
+// also runs on the first frame of a round set up a minute or more after the last one, just
+// before the set-up resets every tank: that pass still hits them (their barrels stay at 270),
+// but its explosions and debris shots would open the new round with a burst of noise for
+// tanks that are about to be reset, so it requests no sound.
 static void apply_sudden_death() {
     if (round_seconds() <= SUDDEN_DEATH_SECONDS) return;
+    sound_requests_muted = round_pending;
     for (Tank& tank : tanks) tank.take_damage(SUDDEN_DEATH_DAMAGE);
+    sound_requests_muted = false;
 }
 
 // The tallies of the match just ended, then a clean slate for the next one.
@@ -64,13 +72,13 @@ static void set_up_round() {
     draw_win_markers();
     wind = static_cast<float>(draw15() * 0.024 / DRAW_MAX - 0.012);
     if (cd_drive) SDL_CDStop(cd_drive);
+    stop_music();
     round_start = game_ticks();
     round_pending = false;
 }
 
 static void copy_playfield_to_screen() {
-    SDL_Rect at = {0, 0, 0, 0};
-    SDL_UpperBlit(Playfield, nullptr, Screen, &at);
+    copy_whole_surface(Playfield, Screen);
 }
 
 // Updates and draws tanks 0 to 9 in order; returns how many were alive right after their turn.
@@ -87,6 +95,7 @@ static int update_and_draw_tanks() {
 // The round is over: music, the survivor's win, and the intermission begins.
 static void end_round() {
     play_random_cd_track();
+    play_round_end_music();
     --rounds_left;
     for (int i = 0; i < TANK_COUNT; ++i) {
         Tank& tank = tanks[i];
@@ -140,10 +149,12 @@ static void draw_winner_screen(int winner) {
 // After the last round of a match: the winner screen and halo, or one more round on a tie.
 static void show_match_winner() {
     const int winner = match_winner();
-    if (winner < 0)
+    if (winner < 0) {
         ++rounds_left;
-    else
-        draw_winner_screen(winner);
+        return;
+    }
+    play_winner_music();
+    draw_winner_screen(winner);
 }
 
 static void run_intermission_frame() {

@@ -4,6 +4,7 @@
 
 #include "core/assets.h"
 #include "core/dimensions.h"
+#include "core/music.h"
 #include "core/sound.h"
 #include "tank/tank.h"
 
@@ -39,6 +40,7 @@ static bool handle_free_key(int code) {
         case SDLK_F2:
             sound_enabled = false;
             if (cd_drive) stop_cd(cd_drive);
+            stop_music();
             break;
     }
     return true;

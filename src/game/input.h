@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include "game/exit_status.h"
 #include "tank/pad.h"
 #include "tank/tank.h"
 
@@ -9,12 +10,6 @@
 // Per joystick, its latches (tank/pad.h): true while the game treats an input as held.
 extern JoyLatch joy_latches[TANK_COUNT];
 extern SDL_Joystick* joysticks[TANK_COUNT];  // joystick j drives tank j; null when absent
-
-// The game's exit statuses, besides 0.
-constexpr int EXIT_SDL_FAILED = -1;       // SDL could not be initialised
-constexpr int EXIT_NO_VIDEO_MODE = -2;    // no 320x240 video mode, at start-up or after a resize
-constexpr int EXIT_MISSING_PICTURE = -3;  // a picture is missing or unreadable
-constexpr int EXIT_ONLINE_FAILED = -4;    // no hosting, or a join refused, unanswered or lost
 
 // The exit status input asks for when it quits: 0, or EXIT_NO_VIDEO_MODE when a window
 // resize left the game without a video mode.

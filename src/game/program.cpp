@@ -5,12 +5,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/dimensions.h"
 #include "core/game_state.h"
+#include "core/quit_signal.h"
+#include "core/music.h"
 #include "core/sound.h"
 #include "game/frame.h"
 #include "game/input.h"
@@ -85,6 +88,7 @@ static void shut_down() {
     Screen = nullptr;
     free_pictures();
     free_sounds();
+    free_music();
     if (audio_open) {
         Mix_CloseAudio();
         audio_open = false;
@@ -92,10 +96,33 @@ static void shut_down() {
     SDL_Quit();
 }
 
+// Without a display SDL falls back to a driver that draws ANSI art into the terminal. That is
+// only wanted when asked for by name.
+static bool fell_back_to_text_mode() {
+    char name[32] = "";
+    if (!SDL_VideoDriverName(name, sizeof name)) return false;
+    if (std::strcmp(name, "caca") != 0 && std::strcmp(name, "aalib") != 0) return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !asked || std::strcmp(asked, name) != 0;
+}
+
+// Caps Lock is one of tank 0's fire keys. The classic SDL 1.2 reports it as a toggle (down on
+// one tap, up on the next) unless it is told before it starts to report a press and a release
+// per tap, as sdl12-compat does anyway. A user's own setting is left alone.
+static void report_lock_keys_like_other_keys() {
+    setenv("SDL_DISABLE_LOCK_KEYS", "1", 0);
+}
+
 int run_game(unsigned short host_port) {
+    report_lock_keys_like_other_keys();
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_CDROM | SDL_INIT_JOYSTICK) < 0) {
         std::printf("Couldn't initialize SDL: %s\n", SDL_GetError());
         return EXIT_SDL_FAILED;
+    }
+    if (fell_back_to_text_mode()) {
+        SDL_Quit();
+        std::fprintf(stderr, "No display: set DISPLAY, or SDL_VIDEODRIVER=dummy to run headless\n");
+        return EXIT_NO_DISPLAY;
     }
     Screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL, WINDOWED_MODE);
     if (!Screen) {
@@ -109,6 +136,7 @@ int run_game(unsigned short host_port) {
 
     open_audio_and_cd();
     load_sounds();
+    load_music();
     load_pictures();
     if (picture_failure()) {
         report_picture_failures();
@@ -124,7 +152,8 @@ int run_game(unsigned short host_port) {
         return EXIT_ONLINE_FAILED;
     }
 
-    while (poll_input()) {
+    // SIGINT, SIGTERM and SIGHUP, caught at any moment since the start, end the game here.
+    while (!quit_signal() && poll_input()) {
         host_before_frame();
         run_frame();
         host_after_frame();

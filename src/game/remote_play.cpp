@@ -8,6 +8,7 @@
 
 #include "core/assets.h"
 #include "core/dimensions.h"
+#include "core/quit_signal.h"
 #include "core/sound.h"
 #include "game/input.h"
 #include "net/client.h"
@@ -289,7 +290,7 @@ static int play_remotely(NetClient& client, RemoteControls& controls) {
     Uint32 joined_at = 0;
     bool joined = false;
     for (;;) {
-        if (!poll_remote_events(controls)) return 0;
+        if (quit_signal() || !poll_remote_events(controls)) return 0;
         const Uint32 now = SDL_GetTicks();
         service_client(client, now);
         if (client.state == CLIENT_REFUSED || client.state == CLIENT_UNREACHABLE ||
@@ -319,6 +320,8 @@ static int play_remotely(NetClient& client, RemoteControls& controls) {
 }
 
 int run_remote_player(const JoinRequest& request, bool sound) {
+    // Caps Lock is a fire key here too: a press and a release per tap, as in the game.
+    setenv("SDL_DISABLE_LOCK_KEYS", "1", 0);
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         std::printf("Couldn't initialize SDL: %s\n", SDL_GetError());
         return EXIT_SDL_FAILED;

@@ -44,12 +44,10 @@ int get_pixel(SDL_Surface* surface, int x, int y) {
     return value;
 }
 
-void put_pixel(SDL_Surface* surface, int x, int y, int colour) {
-    if (outside(surface, x, y)) return;
-    if (SDL_LockSurface(surface) < 0) return;
+// Writes a pixel inside the surface into memory the caller has locked.
+static void store_pixel(SDL_Surface* surface, int x, int y, Uint32 value) {
     const int bytes = surface->format->BytesPerPixel;
     Uint8* p = static_cast<Uint8*>(surface->pixels) + y * surface->pitch + x * bytes;
-    const Uint32 value = static_cast<Uint32>(colour);
     switch (bytes) {
         case 1:
             p[0] = static_cast<Uint8>(value);
@@ -70,8 +68,29 @@ void put_pixel(SDL_Surface* surface, int x, int y, int colour) {
         default:
             break;
     }
+}
+
+void put_pixel(SDL_Surface* surface, int x, int y, int colour) {
+    if (outside(surface, x, y)) return;
+    if (SDL_LockSurface(surface) < 0) return;
+    store_pixel(surface, x, y, static_cast<Uint32>(colour));
     SDL_UnlockSurface(surface);
 }
+
+// A line, or the eight mirror images of a ring's point, locks its surface once for all of them (a
+// refused lock drops them all, as it would drop each one); pixels outside the surface are skipped.
+struct ShapeLock {
+    SDL_Surface* surface;
+    bool held;
+
+    explicit ShapeLock(SDL_Surface* s) : surface(s), held(SDL_LockSurface(s) == 0) {}
+    ~ShapeLock() {
+        if (held) SDL_UnlockSurface(surface);
+    }
+    void put(int x, int y, int colour) const {
+        if (!outside(surface, x, y)) store_pixel(surface, x, y, static_cast<Uint32>(colour));
+    }
+};
 
 // v + 0.5 truncated toward zero. Values beyond the int range (and NaN) land far outside every
 // surface instead of being converted into nonsense.
@@ -102,9 +121,10 @@ void draw_line(double xa, double ya, double xb, double yb, int colour, SDL_Surfa
     if (n <= 0) return;
     const double step_x = (xa - xb) / n;
     const double step_y = (ya - yb) / n;
+    const ShapeLock lock(surface);
+    if (!lock.held) return;
     for (int i = 0; i < n; ++i)
-        put_pixel(surface, truncate_half_up(xb + i * step_x), truncate_half_up(yb + i * step_y),
-                  colour);
+        lock.put(truncate_half_up(xb + i * step_x), truncate_half_up(yb + i * step_y), colour);
 }
 
 // Degrees between the points of a ring: finer for larger rings, so the outline stays closed.
@@ -121,15 +141,21 @@ static float ring_step(int radius) {
     return 0.1f;
 }
 
+static void put_eight_way(const ShapeLock& lock, float cx, float cy, float dx, float dy,
+                          int colour) {
+    lock.put(round_half_up(cx + dx), round_half_up(cy + dy), colour);
+    lock.put(round_half_up(cx - dx), round_half_up(cy - dy), colour);
+    lock.put(round_half_up(cx + dy), round_half_up(cy - dx), colour);
+    lock.put(round_half_up(cx - dy), round_half_up(cy + dx), colour);
+    lock.put(round_half_up(cx + dy), round_half_up(cy + dx), colour);
+    lock.put(round_half_up(cx - dy), round_half_up(cy - dx), colour);
+    lock.put(round_half_up(cx + dx), round_half_up(cy - dy), colour);
+    lock.put(round_half_up(cx - dx), round_half_up(cy + dy), colour);
+}
+
 void put_eight_way(SDL_Surface* surface, float cx, float cy, float dx, float dy, int colour) {
-    put_pixel(surface, round_half_up(cx + dx), round_half_up(cy + dy), colour);
-    put_pixel(surface, round_half_up(cx - dx), round_half_up(cy - dy), colour);
-    put_pixel(surface, round_half_up(cx + dy), round_half_up(cy - dx), colour);
-    put_pixel(surface, round_half_up(cx - dy), round_half_up(cy + dx), colour);
-    put_pixel(surface, round_half_up(cx + dy), round_half_up(cy + dx), colour);
-    put_pixel(surface, round_half_up(cx - dy), round_half_up(cy - dx), colour);
-    put_pixel(surface, round_half_up(cx + dx), round_half_up(cy - dy), colour);
-    put_pixel(surface, round_half_up(cx - dx), round_half_up(cy + dy), colour);
+    const ShapeLock lock(surface);
+    if (lock.held) put_eight_way(lock, cx, cy, dx, dy, colour);
 }
 
 void draw_ring(SDL_Surface* surface, float cx, float cy, int radius, int colour) {

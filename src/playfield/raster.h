@@ -5,7 +5,8 @@
 // stored as it stands (low byte first on 3-byte surfaces), with no conversion through the
 // surface's format. On the Playfield 0 is sky and anything else is ground.
 // If a surface cannot be locked, a read returns -1 (as outside the surface: solid) and a
-// write is dropped, so nothing falls through ground that could not be read.
+// write is dropped, so nothing falls through ground that could not be read. A single pixel
+// locks the surface for itself; a line once for all its pixels, a ring once per angle step.
 
 // The pixel at (x, y); -1 outside the surface, 0 for a depth other than 1 to 4 bytes.
 int get_pixel(SDL_Surface* surface, int x, int y);

@@ -8,8 +8,8 @@
 
 Projectile::Projectile()
     : last_tick(0),
-      shot_image(load_picture("./pics/shot_blk.png", 0)),
-      border_image(load_picture("./pics/explosion15border.png", 0x00FF00)),
+      shot_image(shared_picture("./pics/shot_blk.png", 0)),
+      border_image(shared_picture("./pics/explosion15border.png", 0x00FF00)),
       active(false),
       owner(-1),
       kind(0),

@@ -130,9 +130,22 @@ static void fire(Tank& tank, int owner, int kind) {
     tank.last_shot_time = now;
 }
 
+// The fire keys' flags in `fire_keys_down`, or null for a power or aim key.
+static bool* fire_key_flag(Tank& tank, int role) {
+    return role >= FIRE_SHELL ? &tank.fire_keys_down[role - FIRE_SHELL] : nullptr;
+}
+
+// A held key comes back as more key-downs wherever the system repeats it, and which keys it
+// repeats differs from one system to the next. A fire key that is already down therefore
+// ignores them: the charge runs from the first press to the release. Power and aim keys take
+// every key-down as a press.
 bool Tank::on_key_down(int code) {
     const int role = role_of_key(*this, code);
     if (role < 0) return false;
+    if (bool* down = fire_key_flag(*this, role)) {
+        if (*down) return true;
+        *down = true;
+    }
     press_role(*this, role);
     return true;
 }
@@ -140,6 +153,7 @@ bool Tank::on_key_down(int code) {
 bool Tank::on_key_up(int code) {
     const int role = role_of_key(*this, code);
     if (role < 0) return false;
+    if (bool* down = fire_key_flag(*this, role)) *down = false;
     release_role(*this, role);
     return true;
 }

@@ -37,6 +37,7 @@ Tank::Tank()
       holding_aim_right(false),
       charging_shell(false),
       charging_dirt(false),
+      fire_keys_down{},
       aim_left_since(0),
       aim_right_since(0),
       power_up_since(0),
@@ -60,8 +61,8 @@ Tank::Tank()
       survived_last_round(false),
       wins(0),
       slot_hit{} {
-    body_image = load_picture("./pics/tank_blk.png", 0x00FF00);
-    autopilot_image = load_picture("./pics/tank_ai_.png", 0);
+    body_image = shared_picture("./pics/tank_blk.png", 0x00FF00);
+    autopilot_image = shared_picture("./pics/tank_ai_.png", 0);
     for (Spark& spark : sparks) spark.clear();
 }
 

@@ -40,6 +40,7 @@ class Tank {
     int state;                     // TANK_WAITING or TANK_IN_PLAY; read through get_state
     bool holding_power_up, holding_power_down, holding_aim_left, holding_aim_right;
     bool charging_shell, charging_dirt;  // a fire control is held and charging
+    bool fire_keys_down[4];  // per fire key (roles 4..7): down, so a repeated key-down is ignored
     Uint32 aim_left_since, aim_right_since, power_up_since, power_down_since;  // hold clocks
     Uint32 charge_shell_since, charge_dirt_since;  // when the fire control went down
     float angle;                                   // barrel: 180 left, 270 up, 360 right
@@ -60,7 +61,8 @@ class Tank {
     int wins;                         // rounds won in this match
     bool slot_hit[PROJECTILE_SLOTS];  // per slot: its last shell damaged another tank
 
-    // Builds the slots and loads the two pictures (before main, for the global tanks).
+    // Builds the slots and takes the two shared pictures (loaded before main, by the first of
+    // the global tanks).
     Tank();
 
     // Lifecycle, credits and damage.

@@ -92,6 +92,7 @@ void park_all_tanks(Uint32 now) {
         tank.holding_power_up = tank.holding_power_down = false;
         tank.holding_aim_left = tank.holding_aim_right = false;
         tank.charging_shell = tank.charging_dirt = false;
+        for (bool& down : tank.fire_keys_down) down = false;
         tank.aim_left_since = tank.aim_right_since = now;
         tank.power_up_since = tank.power_down_since = now;
         tank.charge_shell_since = tank.charge_dirt_since = now;

@@ -52,6 +52,43 @@ std::vector<Tile> tiles_of(const std::vector<Picture>& pictures) {
     return tiles;
 }
 
+// The ten tanks as a round shows them, on the sky and on the ground: the body picture (its
+// black dome clears the ground), the dome outline in the tank's colour dimmed by its health,
+// the barrel, and the power, health and credit meters below.
+Image tank_lineup(const std::vector<Picture>& pictures) {
+    const int cell = 24, half = 36;
+    Image body;
+    for (const Picture& p : pictures)
+        if (p.file == "tank_blk.png") body = p.image;
+    Image image(cell * 10, 2 * half);
+    image.fill_rect(0, half, image.width, half, Rgb{0x14, 0xDC, 0x0C});  // the nearer hills
+    static const int outline[20][2] = {
+        {-1, -2}, {0, -2}, {1, -2}, {-2, -1}, {2, -1}, {-3, 0}, {3, 0}, {-3, 1}, {3, 1}, {-4, 2},
+        {4, 2},   {-4, 3}, {-3, 3}, {-2, 3},  {-1, 3}, {0, 3},  {1, 3}, {2, 3},  {3, 3}, {4, 3}};
+    auto unpack = [](uint32_t packed) {
+        return Rgb{uint8_t(packed >> 16), uint8_t(packed >> 8), uint8_t(packed)};
+    };
+    for (int i = 0; i < 10; ++i) {
+        const Rgb c = tank_screen_colour(i);
+        const uint32_t packed = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+        // The game scales the packed value as a whole: full health gives a fifth of it.
+        const uint32_t shaded = uint32_t(packed * 20 * 0.01 + 0.5);
+        const Rgb shade = unpack(shaded), dim = unpack(uint32_t(shaded * 0.3));
+        for (int row = 0; row < 2; ++row) {
+            const int x = cell * i + cell / 2, y = half * row + 8;
+            image.paste(body, x - 4, y - 4, rgb_hex(KEY_GREEN));
+            image.draw_line(x, y + 1, x + 3, y - 4, c);  // the barrel at 300 degrees
+            for (const auto& d : outline) image.set(x + d[0], y + d[1], shade);
+            image.draw_line(x - 2, y + 3, x - 2, y + 23, dim);
+            image.draw_line(x - 2, y + 3, x - 2, y + 12, shade);  // power 30
+            image.draw_line(x, y + 3, x, y + 23, shade);          // health 20
+            image.draw_line(x + 2, y + 3, x + 2, y + 8, dim);
+            image.draw_line(x + 2, y + 3, x + 2, y + 5, shade);  // 8 credits
+        }
+    }
+    return image;
+}
+
 std::string upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -71,6 +108,7 @@ Image make_contact_sheet(const std::vector<Picture>& pictures) {
     };
     // Low tiles first, so the small sprites share a shelf instead of hiding beside a frame.
     std::vector<Tile> tiles = tiles_of(pictures);
+    tiles.push_back({"ten tanks on sky and ground", tank_lineup(pictures), ColourKey::none});
     std::stable_sort(tiles.begin(), tiles.end(),
                      [](const Tile& a, const Tile& b) { return a.image.height < b.image.height; });
     std::vector<Placed> placed;

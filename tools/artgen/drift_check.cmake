@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.18)
 # Runs the art generator into a scratch folder and compares its output with the committed
-# pics/ and sounds/, file by file and byte for byte. Fails on any difference, any missing file
-# and any committed file the generator does not make.
+# pics/, sounds/ and music/, file by file and byte for byte. Fails on any difference, any
+# missing file and any committed file the generator does not make.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(COMMAND ${GENERATOR} ${WORK_DIR} RESULT_VARIABLE result)
@@ -10,7 +10,7 @@ if(NOT result EQUAL 0)
 endif()
 
 set(problems "")
-foreach(folder pics sounds)
+foreach(folder pics sounds music)
   file(GLOB made RELATIVE ${WORK_DIR}/${folder} ${WORK_DIR}/${folder}/*)
   file(GLOB committed RELATIVE ${SOURCE_DIR}/${folder} ${SOURCE_DIR}/${folder}/*)
   list(LENGTH made count)
@@ -40,4 +40,4 @@ if(problems)
   string(REPLACE ";" "\n  " report "${problems}")
   message(FATAL_ERROR "art drift:\n  ${report}\nRun the `art` target to regenerate.")
 endif()
-message(STATUS "all pictures and sounds match the generator")
+message(STATUS "all pictures, sounds and music match the generator")

@@ -14,3 +14,8 @@ bool write_png(const std::string& path, const Image& image);
 
 // A mono 16-bit PCM WAV file at the given sample rate.
 bool write_wav(const std::string& path, const std::vector<int16_t>& samples, int sample_rate);
+
+// A mono Ogg Vorbis file at the given sample rate, encoded at a fixed quality with a fixed
+// stream serial number and no time stamp, so the same samples always give the same bytes.
+bool write_ogg(const std::string& path, const std::vector<int16_t>& samples, int sample_rate,
+               uint32_t serial);

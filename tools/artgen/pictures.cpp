@@ -8,6 +8,27 @@
 
 namespace {
 
+// The two text bands of the intermission. The game centres each band picture on its row and
+// bobs it up to 10 rows either way; the lettering (BAND_LETTER_ROWS high with its shadow) sits
+// low in a tall, mostly empty picture, so that it never rises into the plaque and the winner's
+// headline (rows 0..39), and the upper band stays above the winner's title.
+constexpr int BAND_BOB = 10;
+constexpr int BAND_LETTER_ROWS = 16;  // scale-2 letters, 14 rows, and their 2-row shadow
+struct BandLayout {
+    int centre;      // the row the game centres the picture on
+    int height;      // of the picture
+    int letter_row;  // first row of the lettering in the picture
+    int top() const { return centre - height / 2; }
+    int sweep_top() const { return top() - BAND_BOB + letter_row; }
+    int sweep_bottom() const { return top() + BAND_BOB + letter_row + BAND_LETTER_ROWS - 1; }
+};
+// The upper band's lettering sweeps rows 40..75, the lower one's rows 104..139.
+const BandLayout BANDS[2] = {{40, 52, 36}, {100, 60, 44}};
+constexpr int BAND_CLEAR_FROM = 40;  // the headline panel ends above this row
+// The rows between the two bands' reach hold the winner's title; below the lower band, the
+// invitation.
+constexpr int TITLE_ROWS_FROM = 76, TITLE_ROWS_TO = 103, BAND_CLEAR_BELOW = 140;
+
 const Rgb BLACK{};
 const Rgb WHITE{255, 255, 255};
 const Rgb GREEN = rgb_hex(KEY_GREEN);
@@ -201,10 +222,10 @@ Image rounds_left_overlay() {
 }
 
 // Fireworks: rays of fading dots around a centre, in the winner's colours.
-void firework(Image& image, int cx, int cy, Rgb bright, Rgb light, Dice& dice) {
+void firework(Image& image, int cx, int cy, Rgb bright, Rgb light, Dice& dice, int longest) {
     int rays = dice.between(10, 14);
     double turn = dice.unit();
-    double length = dice.between(12, 18);
+    double length = dice.between(longest * 2 / 3, longest);
     for (int r = 0; r < rays; ++r) {
         double a = (r + turn) * 2.0 * M_PI / rays;
         for (int step = 3; step <= length; step += 2) {
@@ -236,71 +257,75 @@ void laurel(Image& image, int x, int bottom, int height, int side, Rgb leaf, Rgb
 }
 
 // One 320x240 frame of the winner screen for tank `index`, in that tank's colour. The game
-// draws it over the rounds-left plaque, then lays the two bobbing text bands across rows
-// 22..56 and 82..116, so the words keep to the rows between and below them.
+// draws it over the rounds-left plaque, writes the winner's number at (109, 14) and its win
+// count at (182, 14), then lays the two bobbing text bands over it. So the frame hides the
+// plaque under a panel of its own that frames the two numbers, and keeps every other mark
+// to the rows the bands never reach.
 void winner_frame(Image& image, int top, int index) {
     Dice dice(1000 + index);
     const Rgb base = tank_screen_colour(index);
     const Rgb bright = brightest(base);
     const Rgb light = mix(bright, WHITE, 0.55);
     const Rgb deep = scaled(bright, 0.45);
+    // Dark, but never the black that the colour key makes transparent.
+    const Rgb ground = mix(Rgb{12, 12, 20}, deep, 0.25);
     Image frame(320, 240);
 
-    // The headline: TANK [n] WINS WITH [w] VICTORIES, numbers written by the game. Short
-    // letters without a shadow end above the plaque's own lettering and number (row 21 on).
-    TextStyle line{light, bright, 1, false, Rgb{}};
-    draw_text(frame, 109 - 7 - text_width("TANK", line), 14, "TANK", line);
-    draw_text(frame, 122, 14, "WINS WITH", line);
-    draw_text(frame, 202, 14, "VICTORIES", line);
+    // The headline panel, hanging from the top edge over the whole plaque (x 107..227, rows
+    // 15..36) and the rounds-left number under it: a scoreboard that reads right for any
+    // number, "TANK n", "ROUNDS WON m", "MATCH WINNER".
+    const int panel_left = 72, panel_right = 247, panel_bottom = BAND_CLEAR_FROM - 1;
+    frame.fill_rect(panel_left, 0, panel_right - panel_left + 1, panel_bottom + 1, ground);
+    for (int x : {panel_left, panel_right}) frame.fill_rect(x, 0, 1, panel_bottom + 1, bright);
+    frame.fill_rect(panel_left, panel_bottom, panel_right - panel_left + 1, 1, bright);
+    for (int x : {panel_left + 2, panel_right - 2})
+        frame.fill_rect(x, 0, 1, panel_bottom - 1, deep);
+    frame.fill_rect(panel_left + 2, panel_bottom - 2, panel_right - panel_left - 3, 1, deep);
+    TextStyle caption{light, bright, 1, false, Rgb{}};
+    auto centred = [&](const std::string& text, int centre, int y) {
+        draw_text(frame, centre - text_width(text, caption) / 2, y, text, caption);
+    };
+    centred("TANK", 112, 3);
+    centred("ROUNDS WON", 189, 3);
+    // Slots around the numbers, two pixels clear of any digit (the count may have two).
     slot_frame(frame, 106, 11, 13, 16, bright);
-    slot_frame(frame, 179, 11, 18, 16, bright);  // ends left of the plaque's number at x 198
-    // A box around the line, open at the bottom where the plaque (x 107..227) shows through.
-    frame.fill_rect(72, 7, 192, 1, deep);
-    for (int x : {72, 263}) frame.fill_rect(x, 7, 1, 24, deep);
-    for (int x : {72, 229}) {
-        frame.fill_rect(x, 30, 35, 1, deep);
-        frame.fill_rect(x + 2, 31, 34, 1, scaled(deep, 0.6));  // its shadow
-    }
+    slot_frame(frame, 179, 11, 21, 16, bright);
+    centred("MATCH WINNER", 160, 29);
+    shell_icon(frame, 84, 16);
+    shell_icon(frame, 228, 16);
 
-    // The title between two laurel branches, in the rows the bands leave free (57..81).
+    // The title between two laurel branches and two small fireworks, in the rows between the
+    // bands' reach.
     TextStyle title{light, bright, 3, false, deep};
     const std::string champion = "CHAMPION";
     const int title_w = text_width(champion, title);
-    const int title_x = (320 - title_w) / 2, title_y = 58;
+    const int title_x = (320 - title_w) / 2, title_y = TITLE_ROWS_FROM + 3;
     draw_text(frame, title_x, title_y, champion, title);
-    laurel(frame, title_x - 8, 81, 22, -1, bright, deep);
-    laurel(frame, title_x + title_w + 8, 81, 22, 1, bright, deep);
+    const int title_bottom = title_y + text_height(title) + title.scale - 1;
+    laurel(frame, title_x - 8, title_bottom, 22, -1, bright, deep);
+    laurel(frame, title_x + title_w + 8, title_bottom, 22, 1, bright, deep);
+    firework(frame, 36, (TITLE_ROWS_FROM + TITLE_ROWS_TO) / 2, bright, light, dice, 10);
+    firework(frame, 284, (TITLE_ROWS_FROM + TITLE_ROWS_TO) / 2, bright, light, dice, 10);
 
-    // The invitation below the lower band, above the ground.
+    // The invitation below the lower band, above most of the ground.
     TextStyle hint{light, bright, 1, true, deep};
     const std::string press = "PRESS FIRE FOR A NEW MATCH";
-    const int press_x = (320 - text_width(press, hint)) / 2, press_y = 124;
+    const int press_x = (320 - text_width(press, hint)) / 2, press_y = BAND_CLEAR_BELOW + 3;
     draw_text(frame, press_x, press_y, press, hint);
 
-    // Fireworks beside the title and the invitation, and confetti drifting around them but
-    // never on the words.
-    firework(frame, 38, 64, bright, light, dice);
-    firework(frame, 282, 64, bright, light, dice);
-    firework(frame, 52, 114, bright, light, dice);
-    firework(frame, 268, 114, bright, light, dice);
-    struct Box {
-        int left, top, right, bottom;
-    };
-    const Box words[] = {{68, 0, 268, 35},
-                         {title_x - 20, title_y - 3, title_x + title_w + 20, title_y + 26},
-                         {press_x - 4, press_y - 3, press_x + text_width(press, hint) + 4,
-                          press_y + text_height(hint) + 3}};
-    for (int n = 0; n < 80; ++n) {
-        int x = dice.between(0, 318), y = dice.between(34, 146);
+    // Confetti drifting round the title, never on its words.
+    for (int n = 0; n < 40; ++n) {
+        int x = dice.between(0, 318), y = dice.between(TITLE_ROWS_FROM, TITLE_ROWS_TO);
+        if (x + 1 >= title_x - 20 && x <= title_x + title_w + 20) continue;
         if (frame.get(x, y) != BLACK || frame.get(x + 1, y) != BLACK) continue;
-        bool on_words = false;
-        for (const Box& b : words)
-            on_words |= x + 1 >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
-        if (on_words) continue;
         Rgb colour = dice.unit() < 0.5 ? light : bright;
         frame.set(x, y, colour);
         if (dice.unit() < 0.5) frame.set(x + 1, y, scaled(colour, 0.7));
     }
+    // Whatever reached into the rows the bands sweep is cut away.
+    for (const BandLayout& band : BANDS)
+        frame.fill_rect(0, band.sweep_top(), 320, band.sweep_bottom() - band.sweep_top() + 1,
+                        BLACK);
     image.paste(frame, 0, top, BLACK);
 }
 
@@ -408,12 +433,12 @@ Image big_stars() {
 
 // A scrolling banner: blank for its first 320 columns (the text then runs in from the right
 // edge), then the message, which loops. The message ends in a gap, so the seam falls between
-// the last word and the first.
-Image banner(const std::string& message, const TextStyle& style) {
+// the last word and the first. Its lettering sits at the band's letter row.
+Image banner(const std::string& message, const TextStyle& style, const BandLayout& band) {
     const int gap = 48;
     int width = std::max(640, 320 + text_width(message, style) + gap);
-    Image image(width, text_height(style) + style.scale);
-    draw_text(image, 320 + gap / 2, 0, message, style);
+    Image image(width, band.height);
+    draw_text(image, 320 + gap / 2, band.letter_row, message, style);
     return image;
 }
 
@@ -438,7 +463,7 @@ std::vector<Picture> make_pictures() {
          banner("ZANDRETH" + star + "TEN TANKS, ONE SCREEN" + star + "PRESS FIRE TO START" + star +
                     "LAST TANK STANDING WINS THE ROUND" + star + "F1 SOUND ON, F2 SOUND OFF" +
                     star + "ESC QUITS",
-                gold)});
+                gold, BANDS[0])});
     pictures.push_back(
         {"laufschrift2.png", ColourKey::black,
          banner("TANK 0: W S A D, FIRE LEFT CTRL OR CAPS LOCK, DIRT LEFT SHIFT OR TAB" + star +
@@ -448,7 +473,7 @@ std::vector<Picture> make_pictures() {
                     "JOYSTICKS DRIVE TANKS 0 TO 9" + star +
                     "HOLD FIRE 1 S FOR A MEDIUM SHOT (4 CREDITS), 4 S FOR A HEAVY ONE (8)" + star +
                     "IDLE TANKS FIGHT ON AUTOPILOT",
-                ice)});
+                ice, BANDS[1])});
     pictures.push_back({"stars_big.png", ColourKey::black, big_stars()});
     pictures.push_back({"stars_small.png", ColourKey::black, small_stars()});
     pictures.push_back({"explosion5_.png", ColourKey::green, crater(5)});

@@ -250,10 +250,15 @@ Buffer cheer(Dice& dice) {
 
 std::vector<Sound> make_sounds() {
     std::vector<Sound> sounds;
+    // The level given with each sound is its loudness beside the others; the mixer adds up
+    // the effects that overlap, so the whole set is scaled to leave headroom: the loudest
+    // ordinary effects (level 0.85) peak at -6 dBFS, the destruction (0.89) a little above.
+    const double level_to_peak = std::pow(10.0, -6.0 / 20.0) / 0.85;
     // Each sound rolls its own dice, so reworking one leaves the others as they are.
-    auto add = [&sounds](const char* file, uint64_t seed, double peak, double tail, auto make) {
+    auto add = [&sounds, level_to_peak](const char* file, uint64_t seed, double level, double tail,
+                                        auto make) {
         Dice dice(seed);
-        sounds.push_back(Sound{file, finish(make(dice), peak, tail)});
+        sounds.push_back(Sound{file, finish(make(dice), level * level_to_peak, tail)});
     };
     add("load_gun1_press.wav", 101, 0.6, 0.02, [](Dice& d) { return gun_load_press(d); });
     add("load_gun1_release.wav", 102, 0.6, 0.02, [](Dice& d) { return gun_load_release(d); });
