@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/assets.h"
+#include "world.h"
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "game/frame.h"
@@ -20,30 +21,20 @@
 
 // Online play over an autopilot round with the game's own pictures (run from the repo root),
 // frames of 1 ms of driven time as the paced loop runs them: what a picture costs on the wire
-// and to encode, and what nine remote players cost the host's frame against none.
+// and to encode, and what nine remote players cost the host's frame against none. Times are
+// processor time of the benchmark thread (the players' own work is not counted).
 
 namespace {
 
 constexpr Uint32 FRAME_MS = 1;
 constexpr Uint32 PICTURE_MS = (1000 + 59) / 60;  // at most 60 pictures a second
 
-// A round set up with a fixed seed and played `warm_up_ms` into the autopilots' fight (in
-// coarser frames: the warm-up only has to get the autopilots going).
+// A round set up with a fixed seed and played `warm_up_ms` into the autopilots' fight (in the
+// world's 16 ms frames: the warm-up only has to get the autopilots going).
 bool start_round(Uint32 warm_up_ms) {
-    set_test_clock(100000);
-    std::srand(99);
-    reset_game_state();
-    Screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-    if (!Screen || !load_pictures()) return false;
-    std::memset(spawn_columns, 0, sizeof spawn_columns);
-    setup_tanks();
-    for (Tank& tank : tanks) tank.spawn();
+    if (!open_world(100000, 99)) return false;
     playing = true;
-    constexpr Uint32 WARM_UP_FRAME_MS = 4;
-    for (Uint32 t = 0; t < warm_up_ms; t += WARM_UP_FRAME_MS) {
-        run_frame();
-        advance_test_clock(WARM_UP_FRAME_MS);
-    }
+    run_frames_for(warm_up_ms);
     return true;
 }
 
@@ -53,11 +44,11 @@ void next_frame() {
     if (!playing) playing = true;  // a round that ends is set up afresh: the fight goes on
 }
 
-void finish_round() {
-    free_pictures();
-    SDL_FreeSurface(Screen);
-    Screen = nullptr;
-    use_real_clock();
+// Processor time of this thread, in seconds: the machine's other work does not count.
+double thread_seconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec + now.tv_nsec * 1e-9;
 }
 
 double percentile(std::vector<double> values, double p) {
@@ -79,20 +70,20 @@ void BM_PictureStream(benchmark::State& state) {
     std::vector<double> sizes, encode_us;
     for (auto _ : state) {
         for (Uint32 t = 0; t < PICTURE_MS; t += FRAME_MS) next_frame();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = thread_seconds();
         take_picture(Screen, current.data());
         packet.clear();
         encode_picture(encoder, current.data(), previous.data(), packet);
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(spent.count());
+        const double spent = thread_seconds() - start;
+        state.SetIterationTime(spent);
         sizes.push_back(static_cast<double>(packet.size()));
-        encode_us.push_back(spent.count() * 1e6);
+        encode_us.push_back(spent * 1e6);
         previous.swap(current);
     }
     state.counters["bytes_median"] = percentile(sizes, 0.5);
     state.counters["bytes_p99"] = percentile(sizes, 0.99);
     state.counters["encode_us_median"] = percentile(encode_us, 0.5);
-    finish_round();
+    close_world();
 }
 
 // The host's part of each frame (network news, the frame, the picture stream) with
@@ -110,7 +101,7 @@ void BM_HostFrame(benchmark::State& state) {
     std::string error;
     if (!start_host(host, settings, error)) {
         state.SkipWithError(error.c_str());
-        finish_round();
+        close_world();
         return;
     }
     std::vector<std::unique_ptr<NetClient>> players;
@@ -139,12 +130,11 @@ void BM_HostFrame(benchmark::State& state) {
     }
     const unsigned skipped_before = host.pictures_skipped;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = thread_seconds();
         service_host(host);
         run_frame();
         host_frame_done(host, Screen, game_ticks());
-        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(spent.count());
+        state.SetIterationTime(thread_seconds() - start);
         advance_test_clock(FRAME_MS);
         if (!playing) playing = true;
         service_players();
@@ -156,7 +146,7 @@ void BM_HostFrame(benchmark::State& state) {
     for (auto& player : players) stop_client(*player);
     players.clear();
     stop_host(host);
-    finish_round();
+    close_world();
 }
 
 }  // namespace
