@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -326,6 +327,43 @@ TEST_F(NetSessionTest, AGapIsMendedWithAWholePicture) {
     std::vector<std::uint8_t> expected(PICTURE_BYTES);
     ASSERT_TRUE(run_until(
         [&] { return take_picture(Screen, expected.data()) && player.picture == expected; }));
+}
+
+// A player that stops reading gets no growing queue: the host skips its pictures while too much
+// waits for it, and sends again once it reads again.
+TEST_F(NetSessionTest, APlayerThatFallsBehindGetsFewerPicturesNotAQueue) {
+    HostSettings settings;
+    settings.unsent_bound = 32 * 1024;
+    ASSERT_TRUE(start(BASE_PORT + 11, settings));
+    NetClient& player = join(BASE_PORT + 11);
+    ASSERT_TRUE(run_until([&] { return player.have_picture; }));
+    int slot = -1;
+    for (std::size_t s = 0; s < host.players.size(); ++s)
+        if (host.players[s].greeted) slot = static_cast<int>(s);
+    ASSERT_GE(slot, 0);
+    // Noise on the Screen makes every picture big; the player reads nothing for a while.
+    std::vector<std::uint8_t> noise(PICTURE_BYTES);
+    unsigned seed = 7;
+    std::size_t most_waiting = 0;
+    const unsigned sent_before = host.pictures_sent;
+    for (int f = 0; f < 300; ++f) {
+        for (std::uint8_t& byte : noise)
+            byte = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+        show_picture(noise.data(), Screen);
+        service_host(host);
+        host_frame_done(host, Screen, SDL_GetTicks());
+        most_waiting = std::max(most_waiting, unsent_bytes(host, slot));
+        SDL_Delay(1);
+    }
+    EXPECT_GT(host.pictures_skipped, 0u);
+    // At most what was under the bound plus the one picture that crossed it.
+    EXPECT_LE(most_waiting, settings.unsent_bound + MAX_PICTURE_DATA + 1024);
+    EXPECT_LT(host.pictures_sent - sent_before, 100u);
+    // Reading again, the player catches up with the host's latest picture.
+    std::vector<std::uint8_t> expected(PICTURE_BYTES);
+    ASSERT_TRUE(run_until(
+        [&] { return take_picture(Screen, expected.data()) && player.picture == expected; },
+        10000));
 }
 
 TEST_F(NetSessionTest, AnotherVersionIsRefusedOnBothSides) {

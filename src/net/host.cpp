@@ -55,6 +55,11 @@ static std::size_t unsent_bytes(ENetPeer* peer) {
     return total;
 }
 
+std::size_t unsent_bytes(NetHost& host, int slot) {
+    if (!host.enet || slot < 0 || static_cast<std::size_t>(slot) >= host.players.size()) return 0;
+    return unsent_bytes(peer_of(host, slot));
+}
+
 static std::string address_text(const ENetAddress& address) {
     char ip[64] = "?";
     enet_address_get_host_ip(&address, ip, sizeof ip);

@@ -83,6 +83,10 @@ void host_frame_done(NetHost& host, SDL_Surface* screen, Uint32 now);
 // neither taken nor held by a local joystick; NO_SEAT when none is left.
 int choose_seat(const bool taken[TANK_COUNT], const bool local_joystick[TANK_COUNT], int wanted);
 
+// Bytes on their way to the player in peer slot `slot` and not yet acknowledged, with those
+// still queued: what the picture stream holds back for.
+std::size_t unsent_bytes(NetHost& host, int slot);
+
 // How many players sit at a tank.
 int seated_players(const NetHost& host);
 
