@@ -97,6 +97,7 @@ void BM_HostFrame(benchmark::State& state) {
     NetHost host;
     HostSettings settings;
     settings.port = static_cast<std::uint16_t>(47170 + player_count);
+    settings.loopback_only = true;
     settings.console = nullptr;
     std::string error;
     if (!start_host(host, settings, error)) {

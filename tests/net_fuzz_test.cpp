@@ -81,6 +81,7 @@ TEST_F(NetFuzzTest, TheHostSurvivesAnythingPlayersSend) {
     NetHost host;
     HostSettings settings;
     settings.port = 47140;
+    settings.loopback_only = true;
     settings.console = nullptr;
     std::string error;
     ASSERT_TRUE(start_host(host, settings, error)) << error;

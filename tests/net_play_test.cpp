@@ -103,6 +103,7 @@ class NetPlayTest : public ::testing::Test {
         env.push_back("SDL_VIDEODRIVER=dummy");
         env.push_back("SDL_AUDIODRIVER=dummy");
         env.push_back("ZANDRETH_NET_TRACE=" + p->trace);
+        env.push_back("ZANDRETH_TEST_LOOPBACK_ONLY=1");
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
             const std::string key = entry.substr(0, entry.find('=') + 1);

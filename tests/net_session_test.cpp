@@ -1,3 +1,4 @@
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +42,7 @@ class NetSessionTest : public GameTest {
 
     bool start(std::uint16_t port, HostSettings settings = HostSettings()) {
         settings.port = port;
+        settings.loopback_only = true;
         settings.console = console;
         std::string error;
         const bool started = start_host(host, settings, error);
@@ -364,6 +366,35 @@ TEST_F(NetSessionTest, APlayerThatFallsBehindGetsFewerPicturesNotAQueue) {
     ASSERT_TRUE(run_until(
         [&] { return take_picture(Screen, expected.data()) && player.picture == expected; },
         10000));
+}
+
+// A connection that never says hello is let go, so strangers cannot hold the places.
+TEST_F(NetSessionTest, AConnectionWithoutAHelloIsLetGo) {
+    HostSettings settings;
+    settings.hello_timeout_ms = 300;
+    ASSERT_TRUE(start(BASE_PORT + 12, settings));
+    ENetHost* stranger = enet_host_create(nullptr, 1, CHANNEL_COUNT, 0, 0);
+    ASSERT_NE(stranger, nullptr);
+    ENetAddress address;
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = BASE_PORT + 12;
+    ENetPeer* peer = enet_host_connect(stranger, &address, CHANNEL_COUNT, 0);
+    ASSERT_NE(peer, nullptr);
+    bool connected = false, let_go = false;
+    const Uint32 start_ms = SDL_GetTicks();
+    while (!let_go && SDL_GetTicks() - start_ms < 3000) {
+        frame();
+        ENetEvent event;
+        while (enet_host_service(stranger, &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT) let_go = true;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        }
+    }
+    enet_host_destroy(stranger);
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(let_go);
+    EXPECT_GE(SDL_GetTicks() - start_ms, 300u);
 }
 
 TEST_F(NetSessionTest, AnotherVersionIsRefusedOnBothSides) {

@@ -18,9 +18,9 @@
 #include "tank/key_sets.h"
 #include "tank/tank.h"
 
-// Settings only the network tests use, read from the environment: credits for one tank at
-// the start of hosting (a heavy shot needs them), a scripted pad instead of the player's
-// controls, and a pretended protocol version.
+// Settings only the network tests use, read from the environment: hosting on loopback alone,
+// credits for one tank at the start of hosting (a heavy shot needs them), a scripted pad instead of
+// the player's controls, and a pretended protocol version.
 static const char* test_setting(const char* name) {
     const char* value = std::getenv(name);
     return value && *value ? value : nullptr;
@@ -144,6 +144,7 @@ bool start_hosting(std::uint16_t port) {
     open_net_trace();
     HostSettings settings;
     settings.port = port;
+    settings.loopback_only = test_setting("ZANDRETH_TEST_LOOPBACK_ONLY") != nullptr;
     for (int j = 0; j < TANK_COUNT; ++j) settings.local_joystick[j] = joysticks[j] != nullptr;
     std::string error;
     if (!start_host(hosting, settings, error)) {

@@ -86,6 +86,7 @@ bool start_host(NetHost& host, const HostSettings& settings, std::string& error)
     host.settings = settings;
     ENetAddress address;
     address.host = ENET_HOST_ANY;
+    if (settings.loopback_only) enet_address_set_host_ip(&address, "127.0.0.1");
     address.port = settings.port;
     // Ten seats, and room besides for watchers and for those who must be turned away.
     constexpr int PEER_SLOTS = 32;
@@ -259,6 +260,18 @@ static void step_seats(NetHost& host) {
     }
 }
 
+// A connection that never says hello would hold a place for good: it is let go.
+static void let_go_of_strangers(NetHost& host) {
+    const Uint32 now = SDL_GetTicks();
+    for (std::size_t slot = 0; slot < host.players.size(); ++slot) {
+        RemotePlayer& player = host.players[slot];
+        if (!player.connected || player.greeted) continue;
+        if (now - player.connected_ms <= host.settings.hello_timeout_ms) continue;
+        enet_peer_disconnect(peer_of(host, static_cast<int>(slot)), 0);
+        player = RemotePlayer();
+    }
+}
+
 void service_host(NetHost& host) {
     ENetHost* enet = enet_of(host);
     if (!enet) return;
@@ -271,6 +284,7 @@ void service_host(NetHost& host) {
                 RemotePlayer& player = host.players[slot];
                 player = RemotePlayer();
                 player.connected = true;
+                player.connected_ms = SDL_GetTicks();
                 player.address = address_text(event.peer->address);
                 enet_peer_timeout(event.peer, 0, host.settings.silence_timeout_ms,
                                   host.settings.silence_timeout_ms);
@@ -290,6 +304,7 @@ void service_host(NetHost& host) {
                 break;
         }
     }
+    let_go_of_strangers(host);
     step_seats(host);
 }
 

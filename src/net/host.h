@@ -19,11 +19,13 @@
 
 struct HostSettings {
     std::uint16_t port = DEFAULT_PORT;
+    bool loopback_only = false;  // listen on 127.0.0.1 alone (tests), not on every interface
     std::uint16_t version = PROTOCOL_VERSION;  // tests pretend to be other versions
     bool local_joystick[TANK_COUNT] = {};      // tanks a local joystick holds: never handed out
     Uint32 picture_interval_ms = (1000 + 59) / 60;  // at most 60 pictures a second a player
     std::size_t unsent_bound = 64 * 1024;  // a player with more waiting gets no new picture
     Uint32 silence_timeout_ms = 4000;      // a player silent this long has gone
+    Uint32 hello_timeout_ms = 5000;        // a connection without a hello by then is let go
     std::FILE* console = stdout;           // where joins and leaves are told; null: nowhere
 };
 
@@ -36,6 +38,7 @@ typedef std::vector<std::uint8_t> PictureBytes;
 struct RemotePlayer {
     bool connected = false;
     bool greeted = false;  // its hello was answered with a welcome
+    Uint32 connected_ms = 0;
     int seat = NO_SEAT;
     std::string address;
     std::deque<PadState> waiting_pads;
