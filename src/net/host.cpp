@@ -130,11 +130,10 @@ static void refuse(NetHost& host, int slot, int reason) {
     player.connected = false;  // nothing more it says is heard
 }
 
-static bool seat_taken_table(const NetHost& host, bool taken[TANK_COUNT]) {
+static void seat_taken_table(const NetHost& host, bool taken[TANK_COUNT]) {
     for (int seat = 0; seat < TANK_COUNT; ++seat) taken[seat] = false;
     for (const RemotePlayer& player : host.players)
         if (player.connected && player.seat != NO_SEAT) taken[player.seat] = true;
-    return true;
 }
 
 static void greet(NetHost& host, int slot, const Hello& hello) {
