@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/sound.h"
@@ -17,8 +19,7 @@ enum ControlRole {
     FIRE_DIRT_TOO = 7,
 };
 
-// Rates of the held controls, per millisecond. Power gets only a third of its rate as the
-// top-up at release; the angle its full rate.
+// Rates of the held controls, per millisecond.
 constexpr double POWER_RATE = 0.012;
 constexpr double POWER_RELEASE_RATE = 0.004;
 constexpr double AIM_RATE = 0.04;
@@ -30,73 +31,59 @@ static Uint32 ms_since(Uint32 since) {
     return game_ticks() - since;
 }
 
+// The four held controls, in role order: the flag that says it is held, its hold clock, the
+// value it moves and the rates (signed: down and left take away) while held and at release.
+// Power gets only a third of its rate as the top-up at release; the angle its full rate.
+struct HeldControl {
+    bool Tank::*holding;
+    Uint32 Tank::*since;
+    float Tank::*value;
+    double held_rate;
+    double release_rate;
+};
+
+static const HeldControl HELD_CONTROLS[4] = {
+    {&Tank::holding_power_up, &Tank::power_up_since, &Tank::power, POWER_RATE, POWER_RELEASE_RATE},
+    {&Tank::holding_power_down, &Tank::power_down_since, &Tank::power, -POWER_RATE,
+     -POWER_RELEASE_RATE},
+    {&Tank::holding_aim_left, &Tank::aim_left_since, &Tank::angle, -AIM_RATE, -AIM_RATE},
+    {&Tank::holding_aim_right, &Tank::aim_right_since, &Tank::angle, AIM_RATE, AIM_RATE},
+};
+
+static bool is_held_control(int role) {
+    return role >= POWER_UP && role <= AIM_RIGHT;
+}
+
+static bool is_fire_shell(int role) {
+    return role == FIRE_SHELL || role == FIRE_SHELL_TOO;
+}
+
+// Only a tank in play starts a hold; fire presses have their own rules.
 static void press_role(Tank& tank, int role) {
-    const bool in_play = tank.get_state() == TANK_IN_PLAY;
-    switch (role) {
-        case POWER_UP:
-            if (in_play) {
-                tank.holding_power_up = true;
-                tank.power_up_since = game_ticks();
-            }
-            break;
-        case POWER_DOWN:
-            if (in_play) {
-                tank.holding_power_down = true;
-                tank.power_down_since = game_ticks();
-            }
-            break;
-        case AIM_LEFT:
-            if (in_play) {
-                tank.holding_aim_left = true;
-                tank.aim_left_since = game_ticks();
-            }
-            break;
-        case AIM_RIGHT:
-            if (in_play) {
-                tank.holding_aim_right = true;
-                tank.aim_right_since = game_ticks();
-            }
-            break;
-        case FIRE_SHELL:
-        case FIRE_SHELL_TOO:
-            tank.press_fire_shell();
-            break;
-        case FIRE_DIRT:
-        case FIRE_DIRT_TOO:
-            tank.press_fire_dirt();
-            break;
+    if (is_held_control(role)) {
+        const HeldControl& control = HELD_CONTROLS[role];
+        if (tank.get_state() != TANK_IN_PLAY) return;
+        tank.*control.holding = true;
+        tank.*control.since = game_ticks();
+    } else if (is_fire_shell(role)) {
+        tank.press_fire_shell();
+    } else {
+        tank.press_fire_dirt();
     }
 }
 
 // A release tops the value up for the time since the hold clock was last set, so a short tap
 // between two frames still moves the barrel. The hold clock itself stays.
 static void release_role(Tank& tank, int role) {
-    const bool in_play = tank.get_state() == TANK_IN_PLAY;
-    switch (role) {
-        case POWER_UP:
-            tank.holding_power_up = false;
-            if (in_play) tank.power += ms_since(tank.power_up_since) * POWER_RELEASE_RATE;
-            break;
-        case POWER_DOWN:
-            tank.holding_power_down = false;
-            if (in_play) tank.power -= ms_since(tank.power_down_since) * POWER_RELEASE_RATE;
-            break;
-        case AIM_LEFT:
-            tank.holding_aim_left = false;
-            if (in_play) tank.angle -= ms_since(tank.aim_left_since) * AIM_RATE;
-            break;
-        case AIM_RIGHT:
-            tank.holding_aim_right = false;
-            if (in_play) tank.angle += ms_since(tank.aim_right_since) * AIM_RATE;
-            break;
-        case FIRE_SHELL:
-        case FIRE_SHELL_TOO:
-            tank.release_fire_shell();
-            break;
-        case FIRE_DIRT:
-        case FIRE_DIRT_TOO:
-            tank.release_fire_dirt();
-            break;
+    if (is_held_control(role)) {
+        const HeldControl& control = HELD_CONTROLS[role];
+        tank.*control.holding = false;
+        if (tank.get_state() == TANK_IN_PLAY)
+            tank.*control.value += ms_since(tank.*control.since) * control.release_rate;
+    } else if (is_fire_shell(role)) {
+        tank.release_fire_shell();
+    } else {
+        tank.release_fire_dirt();
     }
 }
 
@@ -177,61 +164,57 @@ void Tank::on_pad_up(int number, int up, int down, int left, int right, int butt
 // Held power and aim move at their rate for the time since the clock was last set; a frame
 // that applies a hold hands the tank back to its player.
 void Tank::apply_held_controls() {
-    if (holding_power_up && !holding_power_down) {
+    // Power up against down, then left against right: holding both of a pair moves nothing.
+    for (int first : {POWER_UP, AIM_LEFT}) {
+        const HeldControl& one = HELD_CONTROLS[first];
+        const HeldControl& other = HELD_CONTROLS[first + 1];
+        const bool one_held = this->*one.holding, other_held = this->*other.holding;
+        if (one_held == other_held) continue;
+        const HeldControl& held = one_held ? one : other;
         autopilot = PLAYER_DRIVES;
-        power += ms_since(power_up_since) * POWER_RATE;
-        power_up_since = game_ticks();
-    } else if (holding_power_down && !holding_power_up) {
-        autopilot = PLAYER_DRIVES;
-        power -= ms_since(power_down_since) * POWER_RATE;
-        power_down_since = game_ticks();
-    }
-    if (holding_aim_left && !holding_aim_right) {
-        autopilot = PLAYER_DRIVES;
-        angle -= ms_since(aim_left_since) * AIM_RATE;
-        aim_left_since = game_ticks();
-    } else if (holding_aim_right && !holding_aim_left) {
-        autopilot = PLAYER_DRIVES;
-        angle += ms_since(aim_right_since) * AIM_RATE;
-        aim_right_since = game_ticks();
+        this->*held.value += ms_since(this->*held.since) * held.held_rate;
+        this->*held.since = game_ticks();
     }
 }
 
-// A fire press starts the charge. It also ends a finished intermission, and a tank that sat
-// out (but still has health) joins the round with it.
-void Tank::press_fire_shell() {
-    if (state == TANK_IN_PLAY) play_sound(SOUND_SHELL_FIRE_PRESSED);
+// A fire press clicks (on a tank in play) and starts the charge. It also ends a finished
+// intermission, and a tank that sat out (but still has health) joins the round with it.
+static void press_fire(Tank& tank, bool& charging, Uint32& since, SoundRequest click) {
+    if (tank.state == TANK_IN_PLAY) play_sound(click);
     if (!is_playing()) start_play_if_ready();
-    if (!alive && health >= 1) spawn();
-    charging_shell = true;
-    charge_shell_since = game_ticks();
+    if (!tank.alive && tank.health >= 1) tank.spawn();
+    charging = true;
+    since = game_ticks();
+}
+
+// A fire release ends the charge; a live tank then fires the weight the charge reached, which
+// hands the tank back to its player. Null when nothing is fired.
+static const ShotWeight* release_fire(Tank& tank, bool& charging, Uint32 since) {
+    if (!charging) return nullptr;
+    charging = false;
+    if (!tank.alive) return nullptr;
+    tank.autopilot = PLAYER_DRIVES;
+    return &charged_weight(ms_since(since));
+}
+
+void Tank::press_fire_shell() {
+    press_fire(*this, charging_shell, charge_shell_since, SOUND_SHELL_FIRE_PRESSED);
 }
 
 void Tank::press_fire_dirt() {
-    if (state == TANK_IN_PLAY) play_sound(SOUND_DIRT_FIRE_PRESSED);
-    if (!is_playing()) start_play_if_ready();
-    if (!alive && health >= 1) spawn();
-    charging_dirt = true;
-    charge_dirt_since = game_ticks();
+    press_fire(*this, charging_dirt, charge_dirt_since, SOUND_DIRT_FIRE_PRESSED);
 }
 
 void Tank::release_fire_shell() {
-    if (!charging_shell) return;
-    charging_shell = false;
-    if (!alive) return;
-    const ShotWeight& weight = charged_weight(ms_since(charge_shell_since));
-    autopilot = PLAYER_DRIVES;
-    fire_shell(weight.kind);
+    if (const ShotWeight* weight = release_fire(*this, charging_shell, charge_shell_since))
+        fire_shell(weight->kind);
 }
 
 void Tank::release_fire_dirt() {
-    if (!charging_dirt) return;
-    charging_dirt = false;
-    if (!alive) return;
-    const ShotWeight& weight = charged_weight(ms_since(charge_dirt_since));
-    play_sound(weight.dirt_release_sound);
-    autopilot = PLAYER_DRIVES;
-    fire_dirt(weight.kind);
+    if (const ShotWeight* weight = release_fire(*this, charging_dirt, charge_dirt_since)) {
+        play_sound(weight->dirt_release_sound);
+        fire_dirt(weight->kind);
+    }
 }
 
 void Tank::fire_shell(int kind) {
