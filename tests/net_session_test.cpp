@@ -343,7 +343,8 @@ TEST_F(NetSessionTest, APlayerThatFallsBehindGetsFewerPicturesNotAQueue) {
     for (std::size_t s = 0; s < host.players.size(); ++s)
         if (host.players[s].greeted) slot = static_cast<int>(s);
     ASSERT_GE(slot, 0);
-    // Noise on the Screen makes every picture big; the player reads nothing for a while.
+    // Noise on the Screen makes every picture as big as a picture gets (and ENet must carry
+    // it); the player reads nothing for a while.
     std::vector<std::uint8_t> noise(PICTURE_BYTES);
     unsigned seed = 7;
     std::size_t most_waiting = 0;

@@ -42,6 +42,8 @@ bool start_client(NetClient& client, const ClientSettings& settings, Uint32 now,
         error = "cannot open a UDP socket";
         return false;
     }
+    enet->maximumPacketSize = MAX_PACKET_SIZE;
+    enet->maximumWaitingData = MAX_WAITING_DATA;
     ENetPeer* peer = enet_host_connect(enet, &address, CHANNEL_COUNT, 0);
     if (!peer) {
         enet_host_destroy(enet);

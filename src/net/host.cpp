@@ -95,6 +95,8 @@ bool start_host(NetHost& host, const HostSettings& settings, std::string& error)
         error = "cannot open UDP port " + std::to_string(settings.port) + " (in use?)";
         return false;
     }
+    enet->maximumPacketSize = MAX_PACKET_SIZE;
+    enet->maximumWaitingData = MAX_WAITING_DATA;
     host.enet = enet;
     host.players.assign(PEER_SLOTS, RemotePlayer());
     host.frame = 0;

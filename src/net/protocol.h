@@ -31,6 +31,11 @@ enum MessageType : std::uint8_t {
     MSG_SOUNDS = 19,   // host: frame, count, the sound requests in order
 };
 
+// No message of the game is larger than a picture: ENet is told to refuse anything bigger, and
+// to hold at most this much of a peer's unfinished packets.
+constexpr std::size_t MAX_PACKET_SIZE = 256 * 1024;
+constexpr std::size_t MAX_WAITING_DATA = 1024 * 1024;
+
 constexpr int NO_SEAT = -1;
 constexpr std::uint8_t NO_SEAT_BYTE = 0xFF;
 constexpr std::uint32_t WHOLE_PICTURE = 0xFFFFFFFF;  // base of a picture that stands alone
