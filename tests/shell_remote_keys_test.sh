@@ -11,9 +11,20 @@ port=47190
 xvfb_pid=""
 host_pid=""
 player_pid=""
+# The games run under timeout, which passes a SIGTERM on to the game (which then quits in
+# order); SIGKILL follows for anything still there.
+stop() {
+    [ -n "$1" ] || return 0
+    kill -TERM "$1" 2>/dev/null
+    for _ in $(seq 30); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+}
 cleanup() {
-    [ -n "$player_pid" ] && kill -KILL "$player_pid" 2>/dev/null
-    [ -n "$host_pid" ] && kill -KILL "$host_pid" 2>/dev/null
+    stop "$player_pid"
+    stop "$host_pid"
     [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
