@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/assets.h"
+#include "core/clock.h"
 #include "core/dimensions.h"
 #include "core/quit_signal.h"
 #include "core/sound.h"
@@ -168,7 +169,7 @@ void host_before_frame() {
 }
 
 void host_after_frame() {
-    if (is_hosting) host_frame_done(hosting, Screen, SDL_GetTicks());
+    if (is_hosting) host_frame_done(hosting, Screen, game_ticks());
 }
 
 void stop_hosting() {
@@ -292,7 +293,7 @@ static int play_remotely(NetClient& client, RemoteControls& controls) {
     bool joined = false;
     for (;;) {
         if (quit_signal() || !poll_remote_events(controls)) return 0;
-        const Uint32 now = SDL_GetTicks();
+        const Uint32 now = game_ticks();
         service_client(client, now);
         if (client.state == CLIENT_REFUSED || client.state == CLIENT_UNREACHABLE ||
             client.state == CLIENT_LOST) {
@@ -350,7 +351,7 @@ int run_remote_player(const JoinRequest& request, bool sound) {
     NetClient client;
     std::string error;
     int status = EXIT_ONLINE_FAILED;
-    if (start_client(client, settings, SDL_GetTicks(), error)) {
+    if (start_client(client, settings, game_ticks(), error)) {
         std::printf("Joining %s:%u\n", request.host_name.c_str(), request.port);
         std::fflush(stdout);
         status = play_remotely(client, controls);

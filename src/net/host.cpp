@@ -261,7 +261,8 @@ static void step_seats(NetHost& host) {
     }
 }
 
-// A connection that never says hello would hold a place for good: it is let go.
+// A connection that never says hello would hold a place for good: it is let go. Connections
+// live in the world's time, as ENet's own timeouts do, not in the game's clock.
 static void let_go_of_strangers(NetHost& host) {
     const Uint32 now = SDL_GetTicks();
     for (std::size_t slot = 0; slot < host.players.size(); ++slot) {
