@@ -221,8 +221,8 @@ TEST(ChannelWord, NamesMonoStereoAndSurround) {
 
 // ---- Effects: gating and which chunk a request plays ----
 
-// A real mixer on the dummy audio driver, with 22 distinct chunks of silence long enough
-// that nothing finishes while a test looks at the channels.
+// A real mixer on the dummy audio driver, paused, with 22 distinct chunks of silence long
+// enough that nothing finishes while a test looks at the channels.
 class SoundTest : public GameTest {
   protected:
     static std::vector<Uint8> silence;
@@ -231,6 +231,8 @@ class SoundTest : public GameTest {
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 4096), 0) << SDL_GetError();
         silence.assign(22050 * 4 * 30, 0);  // 30 seconds
+        // The device stands still, so no sound (the game's own are short) ends under a test.
+        SDL_PauseAudio(1);
     }
     static void TearDownTestSuite() {
         Mix_CloseAudio();
@@ -245,18 +247,6 @@ class SoundTest : public GameTest {
         Mix_HaltChannel(-1);
         free_sounds();
         GameTest::TearDown();
-    }
-
-    // The chunks playing right now, as chunk numbers counted from 1.
-    static std::vector<int> playing_chunks() {
-        std::vector<int> found;
-        for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
-            if (!Mix_Playing(channel)) continue;
-            Mix_Chunk* chunk = Mix_GetChunk(channel);
-            for (int i = 0; i < SOUND_CHUNK_COUNT; ++i)
-                if (sound_chunks[i] && sound_chunks[i] == chunk) found.push_back(i + 1);
-        }
-        return found;
     }
 };
 
@@ -285,6 +275,23 @@ static const char* const request_sound_files[SOUND_REQUEST_COUNT] = {
     "big_explosion.wav",  // 16: a tank is destroyed
 };
 
+// Whether a chunk holds the samples of the named file under ./sounds/, as the mixer loads it.
+static bool holds_sound_file(const Mix_Chunk* chunk, const char* file) {
+    Mix_Chunk* named = Mix_LoadWAV((std::string("./sounds/") + file).c_str());
+    const bool same = chunk && named && chunk->alen == named->alen &&
+                      std::memcmp(chunk->abuf, named->abuf, named->alen) == 0;
+    if (named) Mix_FreeChunk(named);
+    return same;
+}
+
+// The chunks playing right now.
+static std::vector<Mix_Chunk*> chunks_playing() {
+    std::vector<Mix_Chunk*> playing;
+    for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel)
+        if (Mix_Playing(channel)) playing.push_back(Mix_GetChunk(channel));
+    return playing;
+}
+
 // The game's own chunks from ./sounds/: each request plays the samples of its named file.
 TEST_F(SoundTest, EachRequestPlaysTheSoundFileNamedForItsEvent) {
     free_sounds();
@@ -295,20 +302,14 @@ TEST_F(SoundTest, EachRequestPlaysTheSoundFileNamedForItsEvent) {
         Mix_HaltChannel(-1);
         play_sound(number);
         EXPECT_EQ(sound_requests[number], 1u);
-        std::vector<Mix_Chunk*> playing;
-        for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel)
-            if (Mix_Playing(channel)) playing.push_back(Mix_GetChunk(channel));
+        const std::vector<Mix_Chunk*> playing = chunks_playing();
         const char* file = request_sound_files[number];
         if (!file) {
             EXPECT_TRUE(playing.empty());
             continue;
         }
         ASSERT_EQ(playing.size(), 1u);
-        Mix_Chunk* named = Mix_LoadWAV((std::string("./sounds/") + file).c_str());
-        ASSERT_NE(named, nullptr) << file;
-        ASSERT_EQ(playing[0]->alen, named->alen) << file;
-        EXPECT_EQ(std::memcmp(playing[0]->abuf, named->abuf, named->alen), 0) << file;
-        Mix_FreeChunk(named);
+        EXPECT_TRUE(holds_sound_file(playing[0], file)) << file;
     }
     // The files differ where the events differ: a destroyed tank does not just clang.
     Mix_Chunk* clang = Mix_LoadWAV("./sounds/hit_metal01.wav");
@@ -322,33 +323,52 @@ TEST_F(SoundTest, EachRequestPlaysTheSoundFileNamedForItsEvent) {
 TEST_F(SoundTest, WithSoundOffRequestsAreCountedButNothingPlays) {
     sound_enabled = false;
     for (int number = 0; number < SOUND_REQUEST_COUNT; ++number) play_sound(number);
-    EXPECT_TRUE(playing_chunks().empty());
+    EXPECT_TRUE(chunks_playing().empty());
     for (int number = 0; number < SOUND_REQUEST_COUNT; ++number)
         EXPECT_EQ(sound_requests[number], 1u) << "request " << number;
 }
 
+// The game's chunks with big_explosion.wav lost, as when that file failed to load: a
+// destroyed tank is counted but silent, and a hit still clangs.
 TEST_F(SoundTest, AMissingChunkPlaysNothing) {
+    free_sounds();
+    load_sounds();
+    int lost = 0;
+    for (Mix_Chunk*& chunk : sound_chunks)
+        if (holds_sound_file(chunk, "big_explosion.wav")) {
+            Mix_FreeChunk(chunk);
+            chunk = nullptr;
+            ++lost;
+        }
+    ASSERT_GT(lost, 0);
     sound_enabled = true;
-    Mix_FreeChunk(sound_chunks[10]);
-    sound_chunks[10] = nullptr;
     play_sound(16);
-    EXPECT_TRUE(playing_chunks().empty());
+    EXPECT_TRUE(chunks_playing().empty());
     EXPECT_EQ(sound_requests[16], 1u);
     play_sound(15);  // the other chunks still play
-    EXPECT_EQ(playing_chunks(), std::vector<int>{17});
+    const std::vector<Mix_Chunk*> playing = chunks_playing();
+    ASSERT_EQ(playing.size(), 1u);
+    EXPECT_TRUE(holds_sound_file(playing[0], "hit_metal01.wav"));
 }
 
 TEST_F(SoundTest, RequestsOverlapOnFreeChannels) {
+    free_sounds();
+    load_sounds();
     sound_enabled = true;
     for (int i = 0; i < 3; ++i) play_sound(16);
-    EXPECT_EQ(playing_chunks(), (std::vector<int>{11, 11, 11}));
+    const std::vector<Mix_Chunk*> playing = chunks_playing();
+    ASSERT_EQ(playing.size(), 3u);
+    for (Mix_Chunk* chunk : playing) {
+        EXPECT_EQ(chunk, playing[0]);  // one chunk, on three channels at once
+        EXPECT_TRUE(holds_sound_file(chunk, "big_explosion.wav"));
+    }
 }
 
 TEST_F(SoundTest, NumbersOutsideTheTableAreIgnored) {
     sound_enabled = true;
     play_sound(-1);
     play_sound(SOUND_REQUEST_COUNT);
-    EXPECT_TRUE(playing_chunks().empty());
+    EXPECT_TRUE(chunks_playing().empty());
     for (unsigned count : sound_requests) EXPECT_EQ(count, 0u);
     EXPECT_EQ(chunk_for_request(-1), 0);
     EXPECT_EQ(chunk_for_request(SOUND_REQUEST_COUNT), 0);
