@@ -15,6 +15,7 @@ int quit_status = 0;
 Sint16 (*read_joystick_axis)(SDL_Joystick*, int) = SDL_JoystickGetAxis;
 Uint8 (*read_joystick_button)(SDL_Joystick*, int) = SDL_JoystickGetButton;
 SDL_Surface* (*set_video_mode)(int, int, int, Uint32) = SDL_SetVideoMode;
+void (*update_joysticks)() = SDL_JoystickUpdate;
 
 // A stick counts as pushed beyond this reading; exactly at it, it keeps what it was.
 constexpr int STICK_DEAD_ZONE = 3500;
@@ -42,7 +43,7 @@ static bool handle_free_key(int code) {
             break;
         case SDLK_F2:
             sound_enabled = false;
-            if (cd_drive) stop_cd(cd_drive);
+            if (cd_drive) cd_device.stop(cd_drive);
             stop_music();
             break;
     }
@@ -63,7 +64,7 @@ static void handle_key_up(int code) {
 
 // True when one of the joysticks reported a change.
 static bool poll_joysticks() {
-    if (SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_JoystickUpdate();
+    if (SDL_WasInit(SDL_INIT_JOYSTICK)) update_joysticks();
     bool changed = false;
     for (int j = 0; j < TANK_COUNT; ++j)
         if (joysticks[j] && poll_joystick(joysticks[j], j)) changed = true;

@@ -27,3 +27,4 @@ bool poll_joystick(SDL_Joystick* handle, int number);
 extern Sint16 (*read_joystick_axis)(SDL_Joystick* handle, int axis);     // SDL_JoystickGetAxis
 extern Uint8 (*read_joystick_button)(SDL_Joystick* handle, int button);  // SDL_JoystickGetButton
 extern SDL_Surface* (*set_video_mode)(int w, int h, int bpp, Uint32 flags);  // SDL_SetVideoMode
+extern void (*update_joysticks)();  // SDL_JoystickUpdate: reads every joystick's state anew

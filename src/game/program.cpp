@@ -40,8 +40,8 @@ static void open_audio_and_cd() {
     if (!cd_drive) {
         std::fprintf(stderr, "Couldn't open default CD-ROM drive: %s\n", SDL_GetError());
     } else {
-        SDL_CDStatus(cd_drive);  // fills in the track table
-        play_random_cd_track();  // sound is still off: this only stops a playing disc
+        cd_device.status(cd_drive);  // fills in the track table
+        play_random_cd_track();      // sound is still off: this only stops a playing disc
         std::printf("  CD drive opened\n");
     }
     audio_open = true;
@@ -65,8 +65,7 @@ static void open_joysticks() {
     }
 }
 
-// Every tank reset with its key set and put into play; no joystick input is held.
-static void put_tanks_in_start_state() {
+void put_tanks_in_start_state() {
     for (unsigned char& slot : spawn_columns) slot = 0;
     setup_tanks();
     for (int i = 0; i < TANK_COUNT; ++i) {

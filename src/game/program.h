@@ -5,3 +5,7 @@
 // The whole program: start-up, the frame loop, shut-down. Returns the exit status
 // (game/exit_status.h).
 int run_game();
+
+// Every tank reset with its key set and put into play, none a survivor; no joystick input is
+// held. Start-up calls it once; tests call it to start like the game.
+void put_tanks_in_start_state();
