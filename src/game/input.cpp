@@ -4,6 +4,7 @@
 
 #include "core/assets.h"
 #include "core/sound.h"
+#include "game/window.h"
 #include "tank/tank.h"
 
 JoyLatch joy_latches[10] = {};
@@ -14,22 +15,13 @@ Sint16 (*read_joystick_axis)(SDL_Joystick*, int) = SDL_JoystickGetAxis;
 Uint8 (*read_joystick_button)(SDL_Joystick*, int) = SDL_JoystickGetButton;
 SDL_Surface* (*set_video_mode)(int, int, int, Uint32) = SDL_SetVideoMode;
 
-// The game always draws at 320x240; only the window's kind changes.
-constexpr Uint32 WINDOWED_MODE = 0x40000011;     // hardware surface | resizable | double-buffered
-constexpr Uint32 FULL_SCREEN_MODE = 0xC0000011;  // the same, full screen
-
 // A stick counts as pushed beyond this reading; exactly at it, it keeps what it was.
 constexpr int STICK_DEAD_ZONE = 3500;
 
-// A window dragged wider than 320 goes full screen; anything else back to the window. When
-// no mode can be had, the game cannot draw and quits.
-static bool resize_screen(int width) {
-    Screen = set_video_mode(320, 240, 24, width > 320 ? FULL_SCREEN_MODE : WINDOWED_MODE);
-    if (!Screen) Screen = set_video_mode(320, 240, 24, WINDOWED_MODE);
-    if (Screen) return true;
-    std::printf("Couldn't set 320x240, 24bit video mode: %s\n", SDL_GetError());
-    quit_status = -2;
-    return false;
+// A resize or full-screen switch that leaves the game without any video mode ends it.
+static bool keep_window(bool shown) {
+    if (!shown) quit_status = -2;
+    return shown;
 }
 
 // A key no tank plays with may be one of the game's own: false means quit.
@@ -44,6 +36,8 @@ static bool handle_free_key(int code) {
             sound_enabled = false;
             if (cd_drive) stop_cd(cd_drive);
             break;
+        case SDLK_F11:
+            return keep_window(toggle_full_screen());
     }
     return true;
 }
@@ -74,7 +68,7 @@ bool poll_input() {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_VIDEORESIZE:
-                if (!resize_screen(event.resize.w)) return false;
+                if (!keep_window(resize_window(event.resize.w, event.resize.h))) return false;
                 break;
             case SDL_KEYDOWN:
                 if (!handle_key_down(event.key.keysym.sym)) return false;

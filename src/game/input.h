@@ -10,7 +10,7 @@ typedef bool JoyLatch[8];
 extern JoyLatch joy_latches[10];
 extern SDL_Joystick* joysticks[10];  // joystick j drives tank j; null when absent
 
-// The exit status input asks for when it quits: 0, or -2 when a window resize left the game
+// The exit status input asks for when it quits: 0, or -2 when a resize or F11 left the game
 // without a video mode.
 extern int quit_status;
 

@@ -3,16 +3,23 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "core/sound.h"
 #include "game/frame.h"
+#include "game/data_dir.h"
 #include "game/input.h"
+#include "game/pace.h"
+#include "game/window.h"
 #include "tank/key_sets.h"
 #include "tank/tank.h"
 
@@ -79,8 +86,7 @@ static void shut_down() {
         if (joysticks[j] && SDL_JoystickOpened(j)) SDL_JoystickClose(joysticks[j]);
         joysticks[j] = nullptr;
     }
-    SDL_FreeSurface(Screen);  // SDL keeps the video surface itself and ignores this
-    Screen = nullptr;
+    close_window();
     free_pictures();
     free_sounds();
     if (audio_open) {
@@ -90,22 +96,75 @@ static void shut_down() {
     SDL_Quit();
 }
 
-int run_game() {
+// The tanks and their shots load their pictures before main, from the folder the game was
+// started in; once the game has moved to its data folder they load them again from there.
+static void reload_object_pictures() {
+    forget_picture_failures();
+    std::vector<SDL_Surface*> old;
+    auto reload = [&old](SDL_Surface*& handle, const char* path, int key) {
+        if (handle && std::find(old.begin(), old.end(), handle) == old.end()) old.push_back(handle);
+        handle = load_picture(path, key);
+    };
+    for (Tank& tank : tanks) {
+        reload(tank.body_image, "./pics/tank_blk.png", 0x00FF00);
+        reload(tank.autopilot_image, "./pics/tank_ai_.png", 0);
+        for (Projectile& shot : tank.projectiles) {
+            reload(shot.shot_image, "./pics/shot_blk.png", 0);
+            reload(shot.border_image, "./pics/explosion15border.png", 0x00FF00);
+        }
+    }
+    for (SDL_Surface* picture : old) SDL_FreeSurface(picture);
+}
+
+// The game reads "./pics/..." and "./sounds/...": it works in the folder that has them. When
+// no folder has them it stays where it is, and start-up names the missing pictures.
+static void enter_data_dir(const std::string& given) {
+    const std::string dir = find_data_dir(given);
+    if (dir.empty() || dir == ".") return;
+    if (chdir(dir.c_str()) != 0) return;
+    reload_object_pictures();
+}
+
+// Keys by their place on the keyboard: W/A/S/D and I/J/K/L sit where they sit on any layout.
+// sdl12-compat reports layout symbols unless told otherwise; a player's own setting stands.
+// (The classic library on X11 reports the layout's symbols and has no such switch.)
+static void choose_keys_by_position() {
+    setenv("SDL12COMPAT_USE_KEYBOARD_LAYOUT", "0", 0);
+}
+
+// Sleeps until the next frame may start, never spinning.
+static void wait_for_frame_start(Pace& frames) {
+    const Uint32 wait = pace_wait(frames, SDL_GetTicks());
+    if (wait > 0) SDL_Delay(wait);
+    pace_start(frames, SDL_GetTicks());
+}
+
+// Every frame runs in full; the picture goes to the display only as often as it can show it.
+static void present_when_due(Pace& presents) {
+    const Uint32 now = SDL_GetTicks();
+    if (pace_wait(presents, now) > 0) return;
+    pace_start(presents, now);
+    present_screen();
+}
+
+int run_game(const Options& options) {
+    enter_data_dir(options.data_dir);
+    choose_keys_by_position();
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_CDROM | SDL_INIT_JOYSTICK) < 0) {
         std::printf("Couldn't initialize SDL: %s\n", SDL_GetError());
         return -1;
     }
-    Screen = SDL_SetVideoMode(320, 240, 24, SDL_HWSURFACE | SDL_RESIZABLE | SDL_DOUBLEBUF);
-    if (!Screen) {
-        std::printf("Couldn't set 320x240, 24bit video mode: %s\n", SDL_GetError());
-        return -2;
-    }
+    WindowRequest window;
+    window.scale = options.scale;
+    window.full_screen = options.full_screen;
+    if (!open_window(window)) return -2;
     SDL_WM_SetCaption("Zandreth", "Zandreth");
     SDL_EnableKeyRepeat(10, 30);
     SDL_ShowCursor(0);
     std::srand(static_cast<unsigned>(std::time(nullptr)) * game_ticks());
 
     open_audio_and_cd();
+    sound_enabled = options.sound;
     load_sounds();
     load_pictures();
     if (picture_failure()) {
@@ -118,9 +177,12 @@ int run_game() {
     for (Uint32& clock : scroll_clocks) clock = game_ticks();
     std::fflush(stdout);  // the start-up report is complete, also when it goes to a pipe
 
-    while (poll_input()) {
+    Pace frames, presents;
+    frames.rate = options.frames_per_second;
+    presents.rate = options.presents_per_second;
+    for (wait_for_frame_start(frames); poll_input(); wait_for_frame_start(frames)) {
         run_frame();
-        SDL_Flip(Screen);
+        present_when_due(presents);
     }
     shut_down();
     return quit_status;
