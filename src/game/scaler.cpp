@@ -24,32 +24,30 @@ static Uint32 read3(const Uint8* p) {
     return p[0] | p[1] << 8 | p[2] << 16;
 }
 
+// Stores one pixel value of the target's size.
+template <int BYTES>
+static inline void store(Uint8* to, Uint32 pixel) {
+    if (BYTES == 4) {
+        std::memcpy(to, &pixel, 4);
+    } else if (BYTES == 3) {
+        to[0] = static_cast<Uint8>(pixel);
+        to[1] = static_cast<Uint8>(pixel >> 8);
+        to[2] = static_cast<Uint8>(pixel >> 16);
+    } else {
+        const Uint16 half = static_cast<Uint16>(pixel);
+        std::memcpy(to, &half, 2);
+    }
+}
+
 // The first row of a block row: each picture pixel `scale` times, converted once.
-static void widen_row(const Uint8* from, int count, Uint8* to, int bytes, int scale,
+template <int BYTES>
+static void widen_row(const Uint8* from, int count, Uint8* to, int scale,
                       const ChannelMove (&moves)[3], bool same_layout) {
-    for (int x = 0; x < count; ++x, from += 3) {
-        const Uint32 pixel = same_layout ? read3(from) : convert(read3(from), moves);
-        switch (bytes) {
-            case 4: {
-                Uint32* out = reinterpret_cast<Uint32*>(to);
-                for (int k = 0; k < scale; ++k) out[k] = pixel;
-                to += 4 * scale;
-                break;
-            }
-            case 3:
-                for (int k = 0; k < scale; ++k, to += 3) {
-                    to[0] = static_cast<Uint8>(pixel);
-                    to[1] = static_cast<Uint8>(pixel >> 8);
-                    to[2] = static_cast<Uint8>(pixel >> 16);
-                }
-                break;
-            default: {
-                Uint16* out = reinterpret_cast<Uint16*>(to);
-                for (int k = 0; k < scale; ++k) out[k] = static_cast<Uint16>(pixel);
-                to += 2 * scale;
-                break;
-            }
-        }
+    const Uint8* const end = from + 3 * count;
+    for (; from < end; from += 3) {
+        const Uint32 raw = read3(from);
+        const Uint32 pixel = same_layout ? raw : convert(raw, moves);
+        for (int k = 0; k < scale; ++k, to += BYTES) store<BYTES>(to, pixel);
     }
 }
 
@@ -90,8 +88,15 @@ void enlarge_centred(const SDL_Surface* picture, SDL_Surface* target, int scale)
     for (int py = first_y; py < end_y; ++py) {
         Uint8* first = pixels + (block_top + (py - first_y) * scale) * target->pitch;
         std::memset(first, 0, left_bar);
-        widen_row(static_cast<const Uint8*>(picture->pixels) + py * picture->pitch + first_x * 3,
-                  end_x - first_x, first + left_bar, bytes, scale, moves, same_layout);
+        const Uint8* row =
+            static_cast<const Uint8*>(picture->pixels) + py * picture->pitch + first_x * 3;
+        const int count = end_x - first_x;
+        if (bytes == 4)
+            widen_row<4>(row, count, first + left_bar, scale, moves, same_layout);
+        else if (bytes == 3)
+            widen_row<3>(row, count, first + left_bar, scale, moves, same_layout);
+        else
+            widen_row<2>(row, count, first + left_bar, scale, moves, same_layout);
         std::memset(first + left_bar + picture_bytes, 0, right_bar);
         for (int k = 1; k < scale; ++k) std::memcpy(first + k * target->pitch, first, row_bytes);
     }
