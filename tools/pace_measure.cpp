@@ -81,6 +81,7 @@ static WallResult shells_through_wall(int rate, int thickness) {
                     for (int x = WALL_X; x < WALL_X + thickness; ++x)
                         put_pixel(Playfield, x, y, 0x0CDC14);
                 park_tanks();
+                wind = 0;  // no pull sideways: only the frame rate differs
                 set_test_clock(100000);
                 Projectile& shot = tanks[0].projectiles[0];
                 shot.launch(0, 1, 40.0f + phase * 0.37f, 200.0f, static_cast<float>(angle),
