@@ -267,6 +267,10 @@ TEST_F(WindowTest, AScaledWindowShowsTheScreenEnlargedAndRefitsOnResize) {
     present_screen();
     EXPECT_EQ(differences_from_reference(Screen, window_surface(), 2), 0);
 
+    const size_t modes_set = requested.size();
+    ASSERT_TRUE(resize_window(1001, 500));  // the size it has: no new mode
+    EXPECT_EQ(requested.size(), modes_set);
+
     ASSERT_TRUE(resize_window(100, 100));  // never smaller than the picture
     EXPECT_EQ(window_surface()->w, 320);
     EXPECT_EQ(window_surface()->h, 240);
@@ -345,4 +349,37 @@ TEST_F(WindowTest, AWindowTooLargeForTheDisplayFallsBackToTheOriginal) {
     EXPECT_FALSE(open_window(request));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Couldn't set 2560x1920"),
               std::string::npos);
+}
+
+// F11 through the event queue: no tank takes it, it switches full screen on and off, and when
+// no mode at all can be had the game quits with status -2.
+TEST_F(WindowTest, F11PressedInTheGameSwitchesFullScreen) {
+    WindowRequest request;
+    request.scale = 2;
+    ASSERT_TRUE(open_window(request));
+    auto press_f11 = [] {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = SDLK_F11;
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+    };
+    quit_status = 0;
+    press_f11();
+    EXPECT_TRUE(poll_input());
+    EXPECT_TRUE(window_is_full_screen());
+    press_f11();
+    EXPECT_TRUE(poll_input());
+    EXPECT_FALSE(window_is_full_screen());
+    EXPECT_EQ(window_surface()->w, 640);
+    expect_game_layout();
+
+    refusals = 2;
+    press_f11();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(poll_input());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(quit_status, -2);
+    quit_status = 0;
 }

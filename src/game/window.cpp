@@ -67,10 +67,7 @@ static bool apply(const VideoMode& mode) {
         picture = SDL_CreateRGBSurface(SDL_SWSURFACE, PICTURE_W, PICTURE_H, PICTURE_BPP, 0xFF0000,
                                        0x00FF00, 0x0000FF, 0);
     if (!picture) return false;
-    // The new window shows the last picture until the next frame is drawn.
-    if (Screen && Screen != picture && Screen->w == PICTURE_W && Screen->h == PICTURE_H)
-        SDL_BlitSurface(Screen, nullptr, picture, nullptr);
-    Screen = picture;
+    Screen = picture;  // every frame draws it afresh from the Playfield
     return true;
 }
 
@@ -123,6 +120,8 @@ bool resize_window(int w, int h) {
         return change_mode(w > PICTURE_W ? ORIGINAL_FULL_SCREEN : ORIGINAL_WINDOW) !=
                ModeChange::FAILED;
     const VideoMode mode = scaled_window(w, h);
+    // A window manager may confirm the size it was given: nothing to do.
+    if (video && mode.w == current.w && mode.h == current.h && !current.direct) return true;
     const ModeChange change = change_mode(mode);
     if (change == ModeChange::APPLIED) window_to_restore = mode;
     return change != ModeChange::FAILED;
