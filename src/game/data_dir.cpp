@@ -3,7 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
+
+#include "core/assets.h"
+#include "tank/tank.h"
 
 static bool is_folder(const std::string& path) {
     struct stat info;
@@ -39,4 +44,33 @@ std::string find_data_dir(const std::string& given) {
     for (const std::string& dir : candidates)
         if (!dir.empty() && has_game_data(dir)) return dir;
     return "";
+}
+
+// The tanks and their shots load their pictures before main, from the folder the game was
+// started in; once the game has moved to its data folder they load them again from there.
+static void reload_object_pictures() {
+    forget_picture_failures();
+    std::vector<SDL_Surface*> old;
+    auto reload = [&old](SDL_Surface*& handle, const char* path, int key) {
+        if (handle && std::find(old.begin(), old.end(), handle) == old.end()) old.push_back(handle);
+        handle = load_picture(path, key);
+    };
+    for (Tank& tank : tanks) {
+        reload(tank.body_image, "./pics/tank_blk.png", 0x00FF00);
+        reload(tank.autopilot_image, "./pics/tank_ai_.png", 0);
+        for (Projectile& shot : tank.projectiles) {
+            reload(shot.shot_image, "./pics/shot_blk.png", 0);
+            reload(shot.border_image, "./pics/explosion15border.png", 0x00FF00);
+        }
+    }
+    for (SDL_Surface* picture : old) SDL_FreeSurface(picture);
+}
+
+// The game reads "./pics/..." and "./sounds/...": it works in the folder that has them. When
+// no folder has them it stays where it is, and start-up names the missing pictures.
+void enter_data_dir(const std::string& given) {
+    const std::string dir = find_data_dir(given);
+    if (dir.empty() || dir == ".") return;
+    if (chdir(dir.c_str()) != 0) return;
+    reload_object_pictures();
 }

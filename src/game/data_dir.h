@@ -11,3 +11,8 @@ bool has_game_data(const std::string& dir);
 // the folder `cmake --install` put it in (beside the executable's ../share/zandreth, then the
 // configured install prefix); else the executable's own folder. Empty when none has the data.
 std::string find_data_dir(const std::string& given);
+
+// Moves the game into its data folder (see find_data_dir) and has the tanks and their shots,
+// which load their pictures before main, load them again from there. When no folder has the
+// data the game stays where it is, and start-up names the missing pictures.
+void enter_data_dir(const std::string& given);

@@ -17,3 +17,9 @@ void pace_start(Pace& pace, Uint32 now) {
     if (pace.next_ms + period < now || pace.next_ms - period > now) pace.next_ms = now;
     pace.next_ms += period;
 }
+
+void wait_for_frame_start(Pace& frames) {
+    const Uint32 wait = pace_wait(frames, SDL_GetTicks());
+    if (wait > 0) SDL_Delay(wait);
+    pace_start(frames, SDL_GetTicks());
+}

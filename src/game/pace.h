@@ -15,3 +15,7 @@ Uint32 pace_wait(const Pace& pace, Uint32 now);
 // a late start is made up by the next, but a loop that fell more than a period behind does not
 // rush to catch up.
 void pace_start(Pace& pace, Uint32 now);
+
+// The frame loop's wait: sleeps with SDL_Delay until the next frame may start (never spinning),
+// then books its start.
+void wait_for_frame_start(Pace& frames);

@@ -3,13 +3,9 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <vector>
 
 #include "core/assets.h"
 #include "core/clock.h"
@@ -96,55 +92,11 @@ static void shut_down() {
     SDL_Quit();
 }
 
-// The tanks and their shots load their pictures before main, from the folder the game was
-// started in; once the game has moved to its data folder they load them again from there.
-static void reload_object_pictures() {
-    forget_picture_failures();
-    std::vector<SDL_Surface*> old;
-    auto reload = [&old](SDL_Surface*& handle, const char* path, int key) {
-        if (handle && std::find(old.begin(), old.end(), handle) == old.end()) old.push_back(handle);
-        handle = load_picture(path, key);
-    };
-    for (Tank& tank : tanks) {
-        reload(tank.body_image, "./pics/tank_blk.png", 0x00FF00);
-        reload(tank.autopilot_image, "./pics/tank_ai_.png", 0);
-        for (Projectile& shot : tank.projectiles) {
-            reload(shot.shot_image, "./pics/shot_blk.png", 0);
-            reload(shot.border_image, "./pics/explosion15border.png", 0x00FF00);
-        }
-    }
-    for (SDL_Surface* picture : old) SDL_FreeSurface(picture);
-}
-
-// The game reads "./pics/..." and "./sounds/...": it works in the folder that has them. When
-// no folder has them it stays where it is, and start-up names the missing pictures.
-static void enter_data_dir(const std::string& given) {
-    const std::string dir = find_data_dir(given);
-    if (dir.empty() || dir == ".") return;
-    if (chdir(dir.c_str()) != 0) return;
-    reload_object_pictures();
-}
-
 // Keys by their place on the keyboard: W/A/S/D and I/J/K/L sit where they sit on any layout.
 // sdl12-compat reports layout symbols unless told otherwise; a player's own setting stands.
 // (The classic library on X11 reports the layout's symbols and has no such switch.)
 static void choose_keys_by_position() {
     setenv("SDL12COMPAT_USE_KEYBOARD_LAYOUT", "0", 0);
-}
-
-// Sleeps until the next frame may start, never spinning.
-static void wait_for_frame_start(Pace& frames) {
-    const Uint32 wait = pace_wait(frames, SDL_GetTicks());
-    if (wait > 0) SDL_Delay(wait);
-    pace_start(frames, SDL_GetTicks());
-}
-
-// Every frame runs in full; the picture goes to the display only as often as it can show it.
-static void present_when_due(Pace& presents) {
-    const Uint32 now = SDL_GetTicks();
-    if (pace_wait(presents, now) > 0) return;
-    pace_start(presents, now);
-    present_screen();
 }
 
 int run_game(const Options& options) {

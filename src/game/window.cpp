@@ -5,6 +5,7 @@
 
 #include "core/assets.h"
 #include "game/input.h"
+#include "game/pace.h"
 #include "game/scaler.h"
 
 constexpr int PICTURE_W = 320;
@@ -159,4 +160,11 @@ void close_window() {
     Screen = nullptr;
     current = window_to_restore = ORIGINAL_WINDOW;
     scaled = false;
+}
+
+void present_when_due(Pace& presents) {
+    const Uint32 now = SDL_GetTicks();
+    if (pace_wait(presents, now) > 0) return;
+    pace_start(presents, now);
+    present_screen();
 }

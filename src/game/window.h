@@ -32,6 +32,11 @@ bool toggle_full_screen();
 // Copies the Screen to the display: enlarged when it is a picture of its own, then flipped.
 void present_screen();
 
+// Presents when the last present lies a period of `presents` back: every frame runs in full,
+// the picture goes to the display only as often as it can show it.
+struct Pace;
+void present_when_due(Pace& presents);
+
 // Whether the display is full screen now.
 bool window_is_full_screen();
 
