@@ -6,6 +6,7 @@
 #include "core/dimensions.h"
 #include "core/music.h"
 #include "core/sound.h"
+#include "game/window.h"
 #include "tank/tank.h"
 
 JoyLatch joy_latches[TANK_COUNT] = {};
@@ -20,17 +21,10 @@ void (*update_joysticks)() = SDL_JoystickUpdate;
 // A stick counts as pushed beyond this reading; exactly at it, it keeps what it was.
 constexpr int STICK_DEAD_ZONE = 3500;
 
-// The game always draws at 320x240: a window dragged wider goes full screen, anything else
-// back to the window. When no mode can be had, the game cannot draw and quits.
-static bool resize_screen(int width) {
-    const Uint32 mode = width > SCREEN_WIDTH ? FULL_SCREEN_MODE : WINDOWED_MODE;
-    Screen = set_video_mode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL, mode);
-    if (!Screen)
-        Screen = set_video_mode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL, WINDOWED_MODE);
-    if (Screen) return true;
-    std::printf("Couldn't set 320x240, 24bit video mode: %s\n", SDL_GetError());
-    quit_status = EXIT_NO_VIDEO_MODE;
-    return false;
+// A resize or full-screen switch that leaves the game without any video mode ends it.
+static bool keep_window(bool shown) {
+    if (!shown) quit_status = EXIT_NO_VIDEO_MODE;
+    return shown;
 }
 
 // A key no tank plays with may be one of the game's own: false means quit.
@@ -46,6 +40,8 @@ static bool handle_free_key(int code) {
             if (cd_drive) cd_device.stop(cd_drive);
             stop_music();
             break;
+        case SDLK_F11:
+            return keep_window(toggle_full_screen());
     }
     return true;
 }
@@ -76,7 +72,7 @@ bool poll_input() {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_VIDEORESIZE:
-                if (!resize_screen(event.resize.w)) return false;
+                if (!keep_window(resize_window(event.resize.w, event.resize.h))) return false;
                 break;
             case SDL_KEYDOWN:
                 if (!handle_key_down(event.key.keysym.sym)) return false;

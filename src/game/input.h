@@ -13,8 +13,8 @@ typedef bool JoyLatch[8];
 extern JoyLatch joy_latches[TANK_COUNT];
 extern SDL_Joystick* joysticks[TANK_COUNT];  // joystick j drives tank j; null when absent
 
-// The exit status input asks for when it quits: 0, or EXIT_NO_VIDEO_MODE when a window
-// resize left the game without a video mode.
+// The exit status input asks for when it quits: 0, or EXIT_NO_VIDEO_MODE when a resize or F11 left
+// the game without a video mode.
 extern int quit_status;
 
 // Drains the event queue and polls the joysticks; false when the game must quit.

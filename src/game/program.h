@@ -1,10 +1,11 @@
 #pragma once
+#include "game/options.h"
 
 #include "game/exit_status.h"
 
 // The whole program: start-up, the frame loop, shut-down. Returns the exit status
 // (game/exit_status.h).
-int run_game();
+int run_game(const Options& options = Options());
 
 // Every tank reset with its key set and put into play, none a survivor; no joystick input is
 // held. Start-up calls it once; tests call it to start like the game.
