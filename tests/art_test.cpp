@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "core/assets.h"
 #include "playfield/raster.h"
+#include "support/fixtures.h"
+#include "tank/tank.h"
 
 namespace {
 
@@ -167,21 +170,47 @@ TEST(ArtPictures, DirtStampsAreEarthyDiscsOnPureGreen) {
     }
 }
 
+// The outline the game itself draws around a player's tank, as the rows and columns of the
+// 9x8 body picture it covers: row -> leftmost and rightmost outline column.
+std::map<int, std::pair<int, int>> drawn_outline_spans() {
+    reset_game_globals();
+    Screen = make_surface(40, 40);
+    Playfield = make_surface(40, 40);
+    Tank& tank = tanks[0];
+    tank.index = 0;
+    tank.alive = true;
+    tank.autopilot = 0;
+    tank.health = 20;
+    tank.angle = 270;
+    tank.fall_speed = 1;  // falling: no meters under the body
+    tank.x = 20;
+    tank.y = 20;
+    tank.draw(Screen, Playfield);
+    // On the Screen the body box holds the barrel, in the tank's full colour, and the outline in
+    // a shade of it; the body itself went into the Playfield.
+    const int barrel = static_cast<int>(tank_color(tank));
+    std::map<int, std::pair<int, int>> span;
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 9; ++col) {
+            const int pixel = get_pixel(Screen, 20 - 4 + col, 20 - 4 + row);
+            if (pixel == 0 || pixel == barrel) continue;
+            auto it = span.find(row);
+            if (it == span.end())
+                span[row] = {col, col};
+            else
+                it->second = {std::min(it->second.first, col), std::max(it->second.second, col)};
+        }
+    SDL_FreeSurface(Screen);
+    SDL_FreeSurface(Playfield);
+    Screen = Playfield = nullptr;
+    return span;
+}
+
 TEST(ArtPictures, TankBodyIsGreenAboveADomeMatchingTheOutline) {
-    // The dome outline the game draws around a tank's centre (X, Y); the body picture is placed
-    // with its top-left corner at (X - 4, Y - 4).
-    const int outline[20][2] = {{-1, -2}, {0, -2}, {1, -2}, {-2, -1}, {2, -1}, {-3, 0}, {3, 0},
-                                {-3, 1},  {3, 1},  {-4, 2}, {4, 2},   {-4, 3}, {-3, 3}, {-2, 3},
-                                {-1, 3},  {0, 3},  {1, 3},  {2, 3},   {3, 3},  {4, 3}};
-    std::map<int, std::pair<int, int>> span;  // row -> leftmost and rightmost outline column
-    for (auto& p : outline) {
-        int col = p[0] + 4, row = p[1] + 4;
-        auto it = span.find(row);
-        if (it == span.end())
-            span[row] = {col, col};
-        else
-            it->second = {std::min(it->second.first, col), std::max(it->second.second, col)};
-    }
+    // The body picture is placed with its top-left corner at (X - 4, Y - 4) of the tank's
+    // centre (X, Y); its dark dome fills exactly what the drawn outline encloses.
+    std::map<int, std::pair<int, int>> span = drawn_outline_spans();
+    ASSERT_FALSE(span.empty()) << "no outline was drawn";
     LoadedPicture body("tank_blk.png");
     ASSERT_NE(body.surface, nullptr);
     for (int y = 0; y < 8; ++y)
@@ -194,7 +223,7 @@ TEST(ArtPictures, TankBodyIsGreenAboveADomeMatchingTheOutline) {
             else
                 EXPECT_TRUE(c.pure_green()) << x << "," << y;
         }
-    // The shape the outline gives: green above, three wide on top, full width at the bottom.
+    // The shape of the dome: green above, three wide on top, full width at the bottom.
     EXPECT_EQ(span.begin()->first, 2);
     EXPECT_EQ(span[2], std::make_pair(3, 5));
     EXPECT_EQ(span[7], std::make_pair(0, 8));
@@ -231,9 +260,12 @@ TEST(ArtPictures, DigitCellsHoldTenDistinctBrightGlyphs) {
     }
 }
 
-// The colour tank i shows on the screen: its packed value holds red in the high byte.
+// The colour the game gives tank i on the screen: its packed value holds red in the high byte.
 Colour tank_screen_colour(int i) {
-    return Colour{(77 * i + 128) & 255, (179 * i) & 255, (77 * i) & 255};
+    tanks[i].index = i;
+    const Uint32 packed = tank_color(tanks[i]);
+    return Colour{static_cast<int>(packed >> 16 & 255), static_cast<int>(packed >> 8 & 255),
+                  static_cast<int>(packed & 255)};
 }
 
 TEST(ArtPictures, WinnerFramesLeaveTheNumberCellsPlainAndWearTheTanksColour) {

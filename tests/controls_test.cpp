@@ -37,27 +37,31 @@ class ControlsTest : public GameTest {
     }
 };
 
-// What each of the eight keys of tank 0 starts when pressed in play.
+// What each of the eight slots of a key binding starts when its key is pressed in play, in the
+// documented role order: power up, power down, aim left, aim right, fire shell, fire dirt,
+// fire shell, fire dirt. (Which physical keys fill the slots is checked against the README.)
 TEST_F(ControlsTest, EachKeyPressStartsItsRole) {
     struct Case {
-        int code;
+        int slot;
         bool Tank::*flag;
     };
     const Case cases[] = {
-        {SDLK_w, &Tank::holding_power_up},      {SDLK_s, &Tank::holding_power_down},
-        {SDLK_a, &Tank::holding_aim_left},      {SDLK_d, &Tank::holding_aim_right},
-        {SDLK_LCTRL, &Tank::charging_shell},    {SDLK_LSHIFT, &Tank::charging_dirt},
-        {SDLK_CAPSLOCK, &Tank::charging_shell}, {SDLK_TAB, &Tank::charging_dirt},
+        {0, &Tank::holding_power_up},  {1, &Tank::holding_power_down}, {2, &Tank::holding_aim_left},
+        {3, &Tank::holding_aim_right}, {4, &Tank::charging_shell},     {5, &Tank::charging_dirt},
+        {6, &Tank::charging_shell},    {7, &Tank::charging_dirt},
     };
+    const KeyBinding own_keys = {SDLK_1, SDLK_2, SDLK_3, SDLK_4, SDLK_5, SDLK_6, SDLK_7, SDLK_8};
+    std::memcpy(tank.keys, own_keys, sizeof(KeyBinding));
     bool Tank::*all_flags[] = {&Tank::holding_power_up, &Tank::holding_power_down,
                                &Tank::holding_aim_left, &Tank::holding_aim_right,
                                &Tank::charging_shell,   &Tank::charging_dirt};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(c.slot);
+        const int code = own_keys[c.slot];
         for (bool Tank::*flag : all_flags) tank.*flag = false;
-        EXPECT_TRUE(tank.on_key_down(c.code));
+        EXPECT_TRUE(tank.on_key_down(code));
         for (bool Tank::*flag : all_flags) EXPECT_EQ(tank.*flag, flag == c.flag);
-        EXPECT_TRUE(tank.on_key_up(c.code));
+        EXPECT_TRUE(tank.on_key_up(code));
         EXPECT_FALSE(tank.*c.flag);
     }
 }

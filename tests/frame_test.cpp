@@ -1,7 +1,9 @@
 #include <cstdio>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "playfield/raster.h"
 #include "core/assets.h"
@@ -10,6 +12,7 @@
 #include "core/game_state.h"
 #include "game/input.h"
 #include "core/sound.h"
+#include "hud/numbers.h"
 #include "support/fixtures.h"
 #include "tank/tank.h"
 
@@ -110,6 +113,69 @@ TEST_F(FrameTest, TheSurvivorWinsAndStaysInPlay) {
     EXPECT_EQ(tanks[2].get_state(), 2);
     EXPECT_FALSE(tanks[8].alive);
     EXPECT_EQ(tanks[8].get_state(), 1);
+}
+
+// The intermission music starts when a round ends, on the pretend drive of the fixture.
+TEST_F(FrameTest, ARoundEndStartsARandomCdTrackWhenSoundIsOn) {
+    stand(2, 50);
+    play_round_started(1000);
+    use_fake_cd(3);
+    sound_enabled = true;
+
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    run_frame();
+    std::fflush(stdout);
+    const std::string printed = testing::internal::GetCapturedStdout();
+
+    ASSERT_FALSE(playing);
+    ASSERT_EQ(fake_cd.calls.size(), 4u);
+    EXPECT_EQ(fake_cd.calls[0], "stop");
+    EXPECT_EQ(fake_cd.calls[1], "status");
+    EXPECT_EQ(fake_cd.calls[2], "status");
+    const std::string play = fake_cd.calls[3];
+    ASSERT_EQ(play.rfind("play ", 0), 0u) << play;
+    const int track = std::stoi(play.substr(5));
+    EXPECT_GE(track, 0);
+    EXPECT_LT(track, 3);
+    EXPECT_EQ(printed.rfind("Drive tracks: 3\n", 0), 0u) << printed;
+    const std::string last_line = "  now playing track " + std::to_string(track) + "...\n";
+    ASSERT_GE(printed.size(), last_line.size());
+    EXPECT_EQ(printed.substr(printed.size() - last_line.size()), last_line) << printed;
+}
+
+TEST_F(FrameTest, ARoundEndWithSoundOffOnlyStopsTheDisc) {
+    stand(2, 50);
+    play_round_started(1000);
+    use_fake_cd(3);
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    run_frame();
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_FALSE(playing);
+    EXPECT_EQ(fake_cd.calls, std::vector<std::string>{"stop"});
+}
+
+// The music of the intermission stops when the next round is set up, sound on or off.
+TEST_F(FrameTest, RoundSetUpStopsTheCd) {
+    for (bool sound : {true, false}) {
+        SCOPED_TRACE(sound);
+        use_fake_cd(3);
+        sound_enabled = sound;
+        playing = true;
+        round_pending = true;
+        round_start = now();
+        run_frame();
+        EXPECT_FALSE(round_pending);
+        EXPECT_EQ(fake_cd.calls, std::vector<std::string>{"stop"});
+        // The frames of the round that follow leave the drive alone.
+        fake_cd.calls.clear();
+        advance_test_clock(16);
+        run_frame();
+        EXPECT_TRUE(playing);
+        EXPECT_TRUE(fake_cd.calls.empty());
+    }
 }
 
 // The pass hits every tank just before the set-up resets them, unheard: no destruction sound,
@@ -287,6 +353,103 @@ TEST_F(MatchEndTest, TheWinnerScreenShowsTheWinnersBand) {
     // Greys read the same in both byte orders; the lower-left corner is free of overlays.
     EXPECT_EQ(static_cast<Uint32>(get_pixel(Screen, 2, 200)), band_grey(7));
     EXPECT_TRUE(tanks[7].alive);
+}
+
+// The sky bands out of the way, so the numbers underneath can be compared pixel for pixel.
+class NoSky {
+  public:
+    NoSky()
+        : small_(stars_small_picture, nullptr),
+          big_(stars_big_picture, nullptr),
+          text1_(text_band1_picture, nullptr),
+          text2_(text_band2_picture, nullptr) {}
+
+  private:
+    PictureSwap small_, big_, text1_, text2_;
+};
+
+// Whether two surfaces of the Screen's size hold the same pixels in rows top..bottom-1.
+static void expect_same_rows(SDL_Surface* actual, SDL_Surface* expected, int top, int bottom) {
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < 320; ++x)
+            ASSERT_EQ(get_pixel(actual, x, y), get_pixel(expected, x, y)) << x << "," << y;
+}
+
+// Tank 7 wins with 5 wins: the winner's number at (109, 14) and the count at (182, 14).
+TEST_F(MatchEndTest, TheWinnerScreenShowsTheWinnerAndItsWinCount) {
+    NoSky no_sky;
+    tanks[7].wins = 5;
+    tanks[2].wins = 4;
+    stand(7, 150);
+    tanks[7].survived_last_round = true;  // it stays at the bottom, halo and all
+    run_frame();
+
+    SDL_Surface* expected = make_surface(320, 240);
+    SDL_FillRect(expected, nullptr, band_grey(7));
+    SDL_Surface* blank = make_surface(320, 240);
+    SDL_FillRect(blank, nullptr, band_grey(7));
+    draw_number(expected, 109, 14, 7);
+    draw_number(expected, 182, 14, 5);
+    EXPECT_GT(count_nonzero_pixels(expected), 0);
+    int differ = 0;  // the digits show against the band
+    for (int y = 14; y < 24; ++y)
+        for (int x = 100; x < 200; ++x)
+            differ += get_pixel(expected, x, y) != get_pixel(blank, x, y) ? 1 : 0;
+    EXPECT_GT(differ, 20);
+    expect_same_rows(Screen, expected, 0, 120);
+    SDL_FreeSurface(expected);
+    SDL_FreeSurface(blank);
+}
+
+// The halo turns around the winner at twice the width of its body, in the winner's colour.
+TEST_F(MatchEndTest, TheHaloCirclesTheWinnerAtTwiceItsWidth) {
+    NoSky no_sky;
+    tanks[7].wins = 5;
+    stand(7, 150, 20);
+    tanks[7].survived_last_round = true;  // it stays where it stands
+    const float radius = 2.0f * tanks[7].body_image->w;
+    run_frame();
+
+    const int colour = static_cast<int>(tank_color(tanks[7]));
+    int on_ring = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            if (get_pixel(Screen, x, y) != colour) continue;
+            const float distance = std::hypot(x - tanks[7].x, y - tanks[7].y);
+            // The barrel is the only other thing in the full colour, within 7 pixels.
+            if (distance <= 7.5f) continue;
+            EXPECT_NEAR(distance, radius, 1.5f) << x << "," << y;
+            ++on_ring;
+        }
+    EXPECT_GT(on_ring, 10);
+}
+
+// Once the banner has landed the plaque shows the rounds left at (198, 21).
+TEST_F(FrameTest, TheReadyIntermissionShowsTheRoundsLeftOnItsPlaque) {
+    NoSky no_sky;
+    rounds_left = 7;
+    intermission_ready = true;
+    intermission_start = now();
+    run_frame();
+
+    SDL_Surface* expected = make_surface(320, 240);
+    SDL_Rect corner = {0, 0, 0, 0};
+    SDL_UpperBlit(Playfield, nullptr, expected, &corner);
+    SDL_UpperBlit(rounds_left_picture, nullptr, expected, &corner);
+    const int plaque_only = count_nonzero_pixels(expected);
+    draw_number(expected, 198, 21, 7);
+    EXPECT_NE(count_nonzero_pixels(expected), plaque_only);  // the digit shows on the plaque
+    expect_same_rows(Screen, expected, 0, 240);
+    SDL_FreeSurface(expected);
+
+    // Before the banner has landed there is no plaque and no number.
+    intermission_ready = false;
+    last_winner = 3;
+    stand(3, 100);
+    run_frame();
+    ASSERT_FALSE(intermission_ready);
+    for (int y = 21; y < 31; ++y)
+        for (int x = 198; x < 205; ++x) EXPECT_EQ(get_pixel(Screen, x, y), 0) << x << "," << y;
 }
 
 TEST_F(FrameTest, TheNextSetUpAfterAMatchPrintsTheTalliesAndStartsAfresh) {

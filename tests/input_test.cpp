@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -7,12 +10,13 @@
 #include "core/clock.h"
 #include "game/input.h"
 #include "core/sound.h"
+#include "game/program.h"
 #include "support/fixtures.h"
 #include "tank/key_sets.h"
 #include "tank/tank.h"
 
 // Fake devices behind input's seams: two pretend joysticks whose stick and buttons the tests
-// set, a disc drive that counts its stops, and a video mode setter that can be made to fail.
+// set, and a video mode setter that can be made to fail. The disc drive is the fixture's.
 static char fake_device_a, fake_device_b;
 static SDL_Joystick* const pad_a = reinterpret_cast<SDL_Joystick*>(&fake_device_a);
 static SDL_Joystick* const pad_b = reinterpret_cast<SDL_Joystick*>(&fake_device_b);
@@ -35,10 +39,15 @@ static Uint8 fake_button(SDL_Joystick* handle, int button) {
     return state_of(handle).button[button];
 }
 
-static int cd_stops = 0;
-static int fake_stop_cd(SDL_CD*) {
-    ++cd_stops;
-    return 0;
+// What the joystick seams were asked, in order: "U" for each update of all joysticks, then the
+// letter of the pad whose stick was read ("a" or "b").
+static std::string device_log;
+static void fake_update_joysticks() {
+    device_log += "U";
+}
+static Sint16 logging_axis(SDL_Joystick* handle, int axis) {
+    if (axis == 0) device_log += handle == pad_a ? "a" : "b";
+    return fake_axis(handle, axis);
 }
 
 static std::vector<Uint32> requested_modes;
@@ -73,23 +82,11 @@ class InputTest : public GameTest {
         button_reads = 0;
         read_joystick_axis = fake_axis;
         read_joystick_button = fake_button;
-        cd_stops = 0;
-        stop_cd = fake_stop_cd;
+        device_log.clear();
         requested_modes.clear();
         modes_to_refuse = 0;
-        quit_status = 0;
     }
-
-    void TearDown() override {
-        for (SDL_Joystick*& handle : joysticks) handle = nullptr;
-        cd_drive = nullptr;
-        read_joystick_axis = SDL_JoystickGetAxis;
-        read_joystick_button = SDL_JoystickGetButton;
-        stop_cd = SDL_CDStop;
-        set_video_mode = SDL_SetVideoMode;
-        quit_status = 0;
-        GameTest::TearDown();
-    }
+    // GameTest's TearDown puts every seam back on SDL.
 
     static void push_key(Uint8 type, int code) {
         SDL_Event event{};
@@ -115,16 +112,129 @@ class InputTest : public GameTest {
     }
 };
 
-TEST_F(InputTest, KeySetsHoldTheFixedCodes) {
-    const int expected[10][8] = {
-        {119, 115, 97, 100, 306, 304, 301, 9},    {105, 107, 106, 108, 104, 110, 103, 99},
-        {273, 274, 276, 275, 305, 303, 13, 8},    {264, 261, 260, 262, 257, 256, 258, 263},
-        {293, 293, 293, 293, 293, 293, 293, 293}, {293, 293, 293, 293, 293, 293, 293, 293},
-        {293, 293, 293, 293, 293, 293, 293, 293}, {293, 293, 293, 293, 293, 293, 293, 293},
-        {293, 293, 293, 293, 293, 293, 293, 293}, {293, 293, 293, 293, 293, 293, 293, 293},
+// The README's controls table, read from the file: for each tank it names, the key labels of
+// each role ("Left Ctrl or Caps Lock" gives two). Cells that say "joystick" name no key.
+struct DocumentedKey {
+    int first_tank, last_tank;
+    std::string role;   // the column's title, e.g. "Power up"
+    std::string label;  // as the README writes it, e.g. "I" or "Keypad 8"
+};
+
+static std::vector<std::string> table_cells(const std::string& row) {
+    std::vector<std::string> cells;
+    std::stringstream stream(row);
+    std::string cell;
+    std::getline(stream, cell, '|');  // before the first bar
+    while (std::getline(stream, cell, '|')) {
+        const size_t from = cell.find_first_not_of(' ');
+        const size_t to = cell.find_last_not_of(' ');
+        cells.push_back(from == std::string::npos ? "" : cell.substr(from, to - from + 1));
+    }
+    if (!cells.empty() && cells.back().empty()) cells.pop_back();
+    return cells;
+}
+
+static std::vector<DocumentedKey> documented_keys() {
+    std::ifstream readme("README.md");
+    std::string line;
+    while (std::getline(readme, line) && line != "## Controls") {
+    }
+    std::vector<std::string> titles;
+    std::vector<DocumentedKey> keys;
+    while (std::getline(readme, line)) {
+        if (line.rfind("|", 0) != 0) {
+            if (!titles.empty()) break;  // the end of the table
+            continue;
+        }
+        const std::vector<std::string> cells = table_cells(line);
+        if (titles.empty()) {
+            titles = cells;
+            continue;
+        }
+        if (cells[0].rfind("---", 0) == 0) continue;
+        // "4–9" (an en dash) or a single number.
+        const int first = std::stoi(cells[0]);
+        const size_t dash = cells[0].find_first_not_of("0123456789");
+        const int last = dash == std::string::npos ? first : cells[0].back() - '0';
+        for (size_t c = 1; c < cells.size() && c < titles.size(); ++c) {
+            std::string cell = cells[c];
+            const size_t note = cell.find(" (");
+            if (note != std::string::npos) cell.erase(note);
+            if (cell == "joystick") continue;
+            size_t at = 0;
+            for (;;) {
+                const size_t next = cell.find(" or ", at);
+                keys.push_back({first, last, titles[c], cell.substr(at, next - at)});
+                if (next == std::string::npos) break;
+                at = next + 4;
+            }
+        }
+    }
+    return keys;
+}
+
+// SDL's name for the key the README's label means: lower case, arrows spelt out, keypad keys
+// as "[n]".
+static std::string sdl_key_name(const std::string& label) {
+    const std::map<std::string, std::string> arrows = {
+        {"↑", "up"}, {"↓", "down"}, {"←", "left"}, {"→", "right"}};
+    if (arrows.count(label)) return arrows.at(label);
+    if (label.rfind("Keypad ", 0) == 0) return "[" + label.substr(7) + "]";
+    std::string name = label;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+// The key code SDL gives that name, or -1.
+static int key_code_named(const std::string& name) {
+    for (int code = 1; code < SDLK_LAST; ++code)
+        if (name == SDL_GetKeyName(static_cast<SDLKey>(code))) return code;
+    return -1;
+}
+
+// Every key the README documents, pressed as a real event at the game's start, starts its
+// role on its tanks and on no other tank: e.g. tank 1's power up is the key "i".
+TEST_F(InputTest, EveryDocumentedKeyStartsItsRoleOnItsTanksOnly) {
+    const std::map<std::string, bool Tank::*> roles = {
+        {"Power up", &Tank::holding_power_up}, {"Power down", &Tank::holding_power_down},
+        {"Aim left", &Tank::holding_aim_left}, {"Aim right", &Tank::holding_aim_right},
+        {"Fire shell", &Tank::charging_shell}, {"Fire dirt bomb", &Tank::charging_dirt},
     };
-    for (int i = 0; i < 10; ++i)
-        for (int k = 0; k < 8; ++k) EXPECT_EQ(key_sets[i][k], expected[i][k]) << i << "/" << k;
+    const std::vector<DocumentedKey> keys = documented_keys();
+    ASSERT_EQ(keys.size(), 4u * 8 + 1) << "the README's controls table was not found whole";
+    put_tanks_in_start_state();
+    std::vector<bool> documented(SDLK_LAST, false);
+    for (const DocumentedKey& key : keys) {
+        SCOPED_TRACE(key.label + " (" + key.role + ")");
+        ASSERT_EQ(roles.count(key.role), 1u);
+        const int code = key_code_named(sdl_key_name(key.label));
+        ASSERT_GT(code, 0);
+        documented[code] = true;
+        for (Tank& tank : tanks)
+            for (const auto& role : roles) tank.*role.second = false;
+        push_key(SDL_KEYDOWN, code);
+        ASSERT_TRUE(poll_input());
+        for (int i = 0; i < TANK_COUNT; ++i)
+            for (const auto& role : roles) {
+                const bool expected =
+                    role.first == key.role && i >= key.first_tank && i <= key.last_tank;
+                EXPECT_EQ(tanks[i].*role.second, expected) << "tank " << i << " " << role.first;
+            }
+        push_key(SDL_KEYUP, code);
+        ASSERT_TRUE(poll_input());
+    }
+    // Tank 1's power up, spelt out: the physical key "i".
+    EXPECT_STREQ(SDL_GetKeyName(static_cast<SDLKey>(key_sets[1][0])), "i");
+
+    // Every other key drives no tank at all.
+    for (int code = 1; code < SDLK_LAST; ++code) {
+        if (documented[code]) continue;
+        push_key(SDL_KEYDOWN, code);
+        poll_input();  // Escape asks to quit; the tanks are what matters here
+        for (int i = 0; i < TANK_COUNT; ++i)
+            for (const auto& role : roles)
+                ASSERT_FALSE(tanks[i].*role.second) << "key " << code << " tank " << i;
+    }
 }
 
 TEST_F(InputTest, SetupTanksResetsEveryTankWithItsNumberAndKeys) {
@@ -192,16 +302,14 @@ TEST_F(InputTest, F1AndF2SwitchSoundWhenNoTankBindsThem) {
     EXPECT_TRUE(sound_enabled);
     push_key(SDL_KEYDOWN, SDLK_F2);
     EXPECT_TRUE(poll_input());
-    EXPECT_FALSE(sound_enabled);
-    EXPECT_EQ(cd_stops, 0);  // no drive
+    EXPECT_FALSE(sound_enabled);  // no drive: nothing else to do
 
-    static char drive;
-    cd_drive = reinterpret_cast<SDL_CD*>(&drive);
+    use_fake_cd(5);
     sound_enabled = true;
     push_key(SDL_KEYDOWN, SDLK_F2);
     EXPECT_TRUE(poll_input());
     EXPECT_FALSE(sound_enabled);
-    EXPECT_EQ(cd_stops, 1);
+    EXPECT_EQ(fake_cd.calls, std::vector<std::string>{"stop"});
 
     // Bound to a tank, they are that tank's keys and nothing else.
     tanks[2].keys[4] = SDLK_F1;
@@ -214,7 +322,7 @@ TEST_F(InputTest, F1AndF2SwitchSoundWhenNoTankBindsThem) {
     push_key(SDL_KEYDOWN, SDLK_F2);
     EXPECT_TRUE(poll_input());
     EXPECT_TRUE(sound_enabled);
-    EXPECT_EQ(cd_stops, 1);
+    EXPECT_EQ(fake_cd.calls, std::vector<std::string>{"stop"});
     EXPECT_TRUE(tanks[2].holding_aim_left);
 }
 
@@ -454,4 +562,33 @@ TEST_F(InputTest, RepeatedKeyDownsOfPowerAndAimKeysStillRestartTheirClocks) {
         push_key(SDL_KEYUP, codes[role]);
         EXPECT_TRUE(poll_input());
     }
+}
+
+// After every event taken from the queue, all joysticks are updated once and then read; an
+// empty queue updates and reads none.
+TEST_F(InputTest, EveryEventIsFollowedByAJoystickUpdateAndThenTheReadings) {
+    joysticks[0] = pad_a;
+    joysticks[4] = pad_b;
+    update_joysticks = fake_update_joysticks;
+    read_joystick_axis = logging_axis;
+
+    EXPECT_TRUE(poll_input());
+    EXPECT_EQ(device_log, "");
+
+    push_key(SDL_KEYDOWN, SDLK_F5);  // a key nobody uses
+    push_key(SDL_KEYUP, SDLK_F5);
+    push_key(SDL_KEYDOWN, SDLK_w);
+    EXPECT_TRUE(poll_input());
+    EXPECT_EQ(device_log, "UabUabUab");
+    EXPECT_TRUE(tanks[0].holding_power_up);
+
+    // A change found after the first event holds the rest of the queue: one update, one round.
+    device_log.clear();
+    pad_b_state.button[0] = 1;
+    push_key(SDL_KEYDOWN, SDLK_F5);
+    push_key(SDL_KEYDOWN, SDLK_F5);
+    EXPECT_TRUE(poll_input());
+    EXPECT_EQ(device_log, "Uab");
+    EXPECT_TRUE(tanks[4].charging_shell);
+    EXPECT_EQ(queued_events(), 1);
 }

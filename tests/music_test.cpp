@@ -145,12 +145,6 @@ static int fake_halt() {
 }
 static void fake_free(Mix_Music*) {}
 
-static int cd_stops = 0;
-static int fake_stop_cd(SDL_CD*) {
-    ++cd_stops;
-    return 0;
-}
-
 // The frame body and input with the real pictures, no CD drive and sound on. Parked tanks
 // count as destroyed, so a round end brings back only the tank a test stands up.
 class MusicTest : public GameTest {
@@ -168,10 +162,8 @@ class MusicTest : public GameTest {
         for (Tank& tank : tanks) tank.health = 0;
         played.clear();
         halts = 0;
-        cd_stops = 0;
         refuse_to_load.clear();
         refuse_to_play.clear();
-        stop_cd = fake_stop_cd;
         music_player = {fake_load, fake_play, fake_halt, fake_free};
         load_music();
         sound_enabled = true;
@@ -179,8 +171,6 @@ class MusicTest : public GameTest {
     void TearDown() override {
         free_music();
         music_player = {Mix_LoadMUS, Mix_PlayMusic, Mix_HaltMusic, Mix_FreeMusic};
-        stop_cd = SDL_CDStop;
-        cd_drive = nullptr;
         free_pictures();
         GameTest::TearDown();
     }
@@ -370,13 +360,7 @@ TEST_F(MusicTest, APieceTheMixerRefusesIsNamedOnceAndNeverTriedAgain) {
 }
 
 TEST_F(MusicTest, WithACdDiscTheCdPlaysAndTheMusicStaysSilent) {
-    SDL_CD disc{};
-    disc.numtracks = 3;
-    for (int i = 0; i < 3; ++i) {
-        disc.track[i].id = i + 1;
-        disc.track[i].length = 75 * 200;
-    }
-    cd_drive = &disc;
+    use_fake_cd(3);
 
     testing::internal::CaptureStdout();
     rounds_left = 1;
@@ -387,8 +371,9 @@ TEST_F(MusicTest, WithACdDiscTheCdPlaysAndTheMusicStaysSilent) {
     EXPECT_NE(console.find("  now playing track "), std::string::npos) << console;
 
     for (int frame = 0; frame < 5; ++frame) run_frame();  // the winner screen
+    fake_cd.calls.clear();
     press(SDLK_F2);
-    EXPECT_EQ(cd_stops, 1);
+    EXPECT_EQ(fake_cd.calls, std::vector<std::string>{"stop"});
     press(SDLK_F1);
     set_up_the_next_round();
     end_a_round();
@@ -397,9 +382,7 @@ TEST_F(MusicTest, WithACdDiscTheCdPlaysAndTheMusicStaysSilent) {
 }
 
 TEST_F(MusicTest, ADiscOfOneTrackLeavesTheIntermissionsToTheMusic) {
-    SDL_CD disc{};
-    disc.numtracks = 1;
-    cd_drive = &disc;
+    use_fake_cd(1);
     end_a_round();
     EXPECT_EQ(played.size(), 1u);
 }

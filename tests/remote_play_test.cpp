@@ -7,8 +7,8 @@
 #include "net/protocol.h"
 #include "tank/key_sets.h"
 
-// The game's side of online play that needs no network: addresses, the command line, and how
-// a remote player's keys and joystick become one pad.
+// The game's side of online play that needs no network: addresses, and how a remote player's
+// keys and joystick become one pad.
 
 namespace {
 
@@ -39,52 +39,6 @@ TEST(RemotePlay, HostAddresses) {
         if (!c.good) continue;
         EXPECT_EQ(host, c.host) << c.text;
         EXPECT_EQ(port, c.port) << c.text;
-    }
-}
-
-OnlineOptions parse(std::vector<const char*> args, bool& good, std::string& message) {
-    args.insert(args.begin(), "zandreth");
-    OnlineOptions options;
-    good = parse_online_options(static_cast<int>(args.size()), args.data(), options, message);
-    return options;
-}
-
-TEST(RemotePlay, TheOnlineOptions) {
-    bool good = false;
-    std::string message;
-    OnlineOptions o = parse({"--host"}, good, message);
-    ASSERT_TRUE(good);
-    EXPECT_TRUE(o.host);
-    EXPECT_EQ(o.host_port, DEFAULT_PORT);
-    o = parse({"--host", "47001", "--sound"}, good, message);
-    ASSERT_TRUE(good);
-    EXPECT_EQ(o.host_port, 47001);
-    EXPECT_TRUE(o.sound);
-    o = parse({"--join", "h:5", "--seat", "3"}, good, message);
-    ASSERT_TRUE(good);
-    EXPECT_TRUE(o.join);
-    EXPECT_EQ(o.join_request.host_name, "h");
-    EXPECT_EQ(o.join_request.port, 5);
-    EXPECT_EQ(o.join_request.seat, 3);
-    o = parse({"--watch", "--join", "h"}, good, message);
-    ASSERT_TRUE(good);
-    EXPECT_TRUE(o.join_request.watch);
-
-    const std::vector<std::vector<const char*>> bad = {
-        {"--join"},
-        {"--join", "h:99999"},
-        {"--join", "h", "--seat", "10"},
-        {"--seat", "2"},
-        {"--watch"},
-        {"--join", "h", "--seat"},
-        {"--host", "--join", "h"},
-        {"--join", "h", "--seat", "1", "--watch"},
-        {"--bogus"},
-    };
-    for (const auto& args : bad) {
-        parse(args, good, message);
-        EXPECT_FALSE(good) << args[0];
-        EXPECT_EQ(message.rfind("zandreth: ", 0), 0u) << message;
     }
 }
 

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <SDL_image.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/assets.h"
+#include "playfield/raster.h"
 #include "support/fixtures.h"
 
 // A scratch directory with a small picture file in it.
@@ -92,7 +96,23 @@ TEST_F(PictureFiles, ASharedPictureIsLoadedOncePerFileAndKey) {
     EXPECT_EQ(shared_picture(path.c_str(), 0x00FF00), nullptr);
 }
 
-// The fifteen start-up pictures, with the colour keys the game relies on.
+// Whether a handle holds exactly the pixels of the named file under ./pics/.
+static ::testing::AssertionResult holds_file(SDL_Surface* handle, const std::string& name) {
+    SDL_Surface* file = IMG_Load(("./pics/" + name + ".png").c_str());
+    if (!file) return ::testing::AssertionFailure() << name << " does not load";
+    bool same = handle->w == file->w && handle->h == file->h &&
+                handle->format->BytesPerPixel == file->format->BytesPerPixel;
+    const int row_bytes = file->w * file->format->BytesPerPixel;
+    for (int y = 0; same && y < file->h; ++y)
+        same = std::memcmp(static_cast<Uint8*>(handle->pixels) + y * handle->pitch,
+                           static_cast<Uint8*>(file->pixels) + y * file->pitch, row_bytes) == 0;
+    SDL_FreeSurface(file);
+    if (same) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the handle does not hold " << name << ".png";
+}
+
+// The fifteen start-up pictures by the file each handle must hold, with the colour keys the
+// game relies on.
 struct TablePicture {
     SDL_Surface** handle;
     const char* name;
@@ -122,11 +142,21 @@ TEST(StartupPictures, AllFifteenLoadWithTheirKeysAndAreFreedAgain) {
     EXPECT_TRUE(load_pictures());
     EXPECT_EQ(picture_failure(), nullptr);
     ASSERT_NE(Playfield, nullptr);
+    EXPECT_TRUE(holds_file(Playfield, "background"));
+    EXPECT_FALSE(Playfield->flags & SDL_SRCCOLORKEY);
     for (const TablePicture& picture : keyed_pictures) {
         ASSERT_NE(*picture.handle, nullptr) << picture.name;
+        EXPECT_TRUE(holds_file(*picture.handle, picture.name));
         EXPECT_TRUE((*picture.handle)->flags & SDL_SRCCOLORKEY) << picture.name;
         EXPECT_EQ((*picture.handle)->format->colorkey, picture.key) << picture.name;
     }
+    // The keys are the stamps' and overlays' empty colour: a crater's corner lets the ground
+    // show, and so does the plaque's digit cell, where the rounds-left number goes.
+    for (SDL_Surface* stamp : {explosion_pictures[0], explosion_pictures[1], explosion_pictures[2],
+                               dirt_pictures[0], dirt_pictures[1], dirt_pictures[2]})
+        EXPECT_EQ(static_cast<Uint32>(get_pixel(stamp, 0, 0)), stamp->format->colorkey);
+    EXPECT_EQ(static_cast<Uint32>(get_pixel(rounds_left_picture, 198, 21)),
+              rounds_left_picture->format->colorkey);
     // The winner screen is ten 320x240 frames, one per tank.
     EXPECT_EQ(win_screen_picture->w, 320);
     EXPECT_EQ(win_screen_picture->h, 2400);

@@ -104,13 +104,108 @@ TEST(PickTrack, NoTracksGivesZeroWithoutDrawing) {
 }
 
 TEST(CdMusic, WithoutADriveNothingHappens) {
-    cd_drive = nullptr;
+    reset_game_globals();
     sound_enabled = true;
     queue_draws({4242});
     play_random_cd_track();
     EXPECT_EQ(draw15(), 4242);  // no track was picked
-    sound_enabled = false;
+    reset_game_globals();
     clear_queued_draws();
+}
+
+// The intermission music on the fixture's pretend drive: a disc of `tracks` tracks whose
+// status call finds `tracks_then` (negative: unchanged) and answers `status`.
+struct CdCase {
+    const char* what;
+    int tracks, tracks_then;
+    bool sound;
+    CDstatus status;
+    std::initializer_list<int> draws;  // ending with the marker 4242, left unused
+    std::vector<std::string> calls;
+    const char* printed;
+};
+
+TEST(CdMusic, StopsTheDiscListsItsTracksAndPlaysARandomOne) {
+    const CdCase cases[] = {
+        {"three tracks",
+         3,
+         -1,
+         true,
+         CD_STOPPED,
+         {16383, 4242},
+         {"stop", "status", "status", "play 1"},
+         "Drive tracks: 3\n"
+         "\tTrack (index 0) 1: 1:00\n"
+         "\tTrack (index 1) 2: 2:00\n"
+         "\tTrack (index 2) 3: 3:00\n"
+         "  number of cd tracks: 3\n"
+         "  now playing track 1...\n"},
+        {"the top draw names no track",
+         2,
+         -1,
+         true,
+         CD_PLAYING,
+         {32767, 32767, 0, 4242},
+         {"stop", "status", "status", "play 0"},
+         "Drive tracks: 2\n"
+         "\tTrack (index 0) 1: 1:00\n"
+         "\tTrack (index 1) 2: 2:00\n"
+         "  number of cd tracks: 2\n"
+         "  now playing track 0...\n"},
+        {"an empty tray lists but plays nothing",
+         2,
+         -1,
+         true,
+         CD_TRAYEMPTY,
+         {32766, 4242},
+         {"stop", "status", "status"},
+         "Drive tracks: 2\n"
+         "\tTrack (index 0) 1: 1:00\n"
+         "\tTrack (index 1) 2: 2:00\n"
+         "  number of cd tracks: 2\n"
+         "  now playing track 1...\n"},
+        {"the track list is the one status refreshed",
+         4,
+         2,
+         true,
+         CD_STOPPED,
+         {32766, 4242},
+         {"stop", "status", "status", "play 1"},
+         "Drive tracks: 2\n"
+         "\tTrack (index 0) 1: 1:00\n"
+         "\tTrack (index 1) 2: 2:00\n"
+         "  number of cd tracks: 2\n"
+         "  now playing track 1...\n"},
+        {"sound off only stops the disc", 3, -1, false, CD_STOPPED, {4242}, {"stop"}, ""},
+        {"a one-track disc is never touched", 1, -1, true, CD_STOPPED, {4242}, {}, ""},
+        {"nor is an empty drive", 0, -1, true, CD_STOPPED, {4242}, {}, ""},
+        {"a disc changed since the last status stays unseen",
+         1,
+         5,
+         true,
+         CD_STOPPED,
+         {4242},
+         {},
+         ""},
+    };
+    for (const CdCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_game_globals();
+        use_fake_cd(c.tracks);
+        fake_cd.tracks_after_status = c.tracks_then;
+        fake_cd.status_answer = c.status;
+        sound_enabled = c.sound;
+        queue_draws(c.draws);
+        std::fflush(stdout);
+        testing::internal::CaptureStdout();
+        play_random_cd_track();
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_EQ(fake_cd.calls, c.calls);
+        EXPECT_EQ(draw15(), 4242) << "the pick used the wrong number of draws";
+        clear_queued_draws();
+    }
+    reset_game_globals();
 }
 
 // ---- The mixer's channel words ----
@@ -126,12 +221,8 @@ TEST(ChannelWord, NamesMonoStereoAndSurround) {
 
 // ---- Effects: gating and which chunk a request plays ----
 
-// The chunk each request number plays, counted from 1 (0: none).
-static const int expected_chunk[SOUND_REQUEST_COUNT] = {1, 1, 22, 7, 8, 3,  4,  5, 0,
-                                                        0, 0, 0,  0, 0, 15, 17, 11};
-
-// A real mixer on the dummy audio driver, with 22 distinct chunks of silence long enough
-// that nothing finishes while a test looks at the channels.
+// A real mixer on the dummy audio driver, paused, with 22 distinct chunks of silence long
+// enough that nothing finishes while a test looks at the channels.
 class SoundTest : public GameTest {
   protected:
     static std::vector<Uint8> silence;
@@ -140,6 +231,8 @@ class SoundTest : public GameTest {
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
         ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 4096), 0) << SDL_GetError();
         silence.assign(22050 * 4 * 30, 0);  // 30 seconds
+        // The device stands still, so no sound (the game's own are short) ends under a test.
+        SDL_PauseAudio(1);
     }
     static void TearDownTestSuite() {
         Mix_CloseAudio();
@@ -155,65 +248,127 @@ class SoundTest : public GameTest {
         free_sounds();
         GameTest::TearDown();
     }
-
-    // The chunks playing right now, as chunk numbers counted from 1.
-    static std::vector<int> playing_chunks() {
-        std::vector<int> found;
-        for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel) {
-            if (!Mix_Playing(channel)) continue;
-            Mix_Chunk* chunk = Mix_GetChunk(channel);
-            for (int i = 0; i < SOUND_CHUNK_COUNT; ++i)
-                if (sound_chunks[i] && sound_chunks[i] == chunk) found.push_back(i + 1);
-        }
-        return found;
-    }
 };
 
 std::vector<Uint8> SoundTest::silence;
 
-TEST_F(SoundTest, EachRequestPlaysItsChunkWhenSoundIsOn) {
+// What each request sounds like, by the file under ./sounds/ that it plays (null: silence):
+// pressing fire clicks the loader, shots sound by their weight, dirt bombs by their charge,
+// shots leaving the screen ricochet, hits clang and a destroyed tank goes up in the big blast.
+static const char* const request_sound_files[SOUND_REQUEST_COUNT] = {
+    "load_gun1_press.wav",                         // 0: a fire-shell control goes down
+    "load_gun1_press.wav",                         // 1: a fire-dirt control goes down
+    "shot_gun3.wav",                               // 2: a light shell (or debris) leaves
+    "gun3_Model 1921_thompson__S_072166_003.wav",  // 3: a medium shell leaves
+    "fire_missile.wav",                            // 4: a heavy shell leaves
+    "TARGET02.WAV",                                // 5: a short dirt charge is released
+    "TARGET03.WAV",                                // 6: a medium one
+    "TARGET04.WAV",                                // 7: a long one
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    "ricochet03_.wav",    // 14: a shot leaves the screen at the side
+    "hit_metal01.wav",    // 15: a tank is hit and survives
+    "big_explosion.wav",  // 16: a tank is destroyed
+};
+
+// Whether a chunk holds the samples of the named file under ./sounds/, as the mixer loads it.
+static bool holds_sound_file(const Mix_Chunk* chunk, const char* file) {
+    Mix_Chunk* named = Mix_LoadWAV((std::string("./sounds/") + file).c_str());
+    const bool same = chunk && named && chunk->alen == named->alen &&
+                      std::memcmp(chunk->abuf, named->abuf, named->alen) == 0;
+    if (named) Mix_FreeChunk(named);
+    return same;
+}
+
+// The chunks playing right now.
+static std::vector<Mix_Chunk*> chunks_playing() {
+    std::vector<Mix_Chunk*> playing;
+    for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel)
+        if (Mix_Playing(channel)) playing.push_back(Mix_GetChunk(channel));
+    return playing;
+}
+
+// The game's own chunks from ./sounds/: each request plays the samples of its named file.
+TEST_F(SoundTest, EachRequestPlaysTheSoundFileNamedForItsEvent) {
+    free_sounds();
+    load_sounds();
     sound_enabled = true;
     for (int number = 0; number < SOUND_REQUEST_COUNT; ++number) {
+        SCOPED_TRACE(testing::Message() << "request " << number);
         Mix_HaltChannel(-1);
         play_sound(number);
-        std::vector<int> expected;
-        if (expected_chunk[number] != 0) expected.push_back(expected_chunk[number]);
-        EXPECT_EQ(playing_chunks(), expected) << "request " << number;
-        EXPECT_EQ(chunk_for_request(number), expected_chunk[number]) << "request " << number;
-        EXPECT_EQ(sound_requests[number], 1u) << "request " << number;
+        EXPECT_EQ(sound_requests[number], 1u);
+        const std::vector<Mix_Chunk*> playing = chunks_playing();
+        const char* file = request_sound_files[number];
+        if (!file) {
+            EXPECT_TRUE(playing.empty());
+            continue;
+        }
+        ASSERT_EQ(playing.size(), 1u);
+        EXPECT_TRUE(holds_sound_file(playing[0], file)) << file;
     }
+    // The files differ where the events differ: a destroyed tank does not just clang.
+    Mix_Chunk* clang = Mix_LoadWAV("./sounds/hit_metal01.wav");
+    Mix_Chunk* blast = Mix_LoadWAV("./sounds/big_explosion.wav");
+    ASSERT_TRUE(clang && blast);
+    EXPECT_NE(clang->alen, blast->alen);
+    Mix_FreeChunk(clang);
+    Mix_FreeChunk(blast);
 }
 
 TEST_F(SoundTest, WithSoundOffRequestsAreCountedButNothingPlays) {
     sound_enabled = false;
     for (int number = 0; number < SOUND_REQUEST_COUNT; ++number) play_sound(number);
-    EXPECT_TRUE(playing_chunks().empty());
+    EXPECT_TRUE(chunks_playing().empty());
     for (int number = 0; number < SOUND_REQUEST_COUNT; ++number)
         EXPECT_EQ(sound_requests[number], 1u) << "request " << number;
 }
 
+// The game's chunks with big_explosion.wav lost, as when that file failed to load: a
+// destroyed tank is counted but silent, and a hit still clangs.
 TEST_F(SoundTest, AMissingChunkPlaysNothing) {
+    free_sounds();
+    load_sounds();
+    int lost = 0;
+    for (Mix_Chunk*& chunk : sound_chunks)
+        if (holds_sound_file(chunk, "big_explosion.wav")) {
+            Mix_FreeChunk(chunk);
+            chunk = nullptr;
+            ++lost;
+        }
+    ASSERT_GT(lost, 0);
     sound_enabled = true;
-    Mix_FreeChunk(sound_chunks[10]);
-    sound_chunks[10] = nullptr;
     play_sound(16);
-    EXPECT_TRUE(playing_chunks().empty());
+    EXPECT_TRUE(chunks_playing().empty());
     EXPECT_EQ(sound_requests[16], 1u);
     play_sound(15);  // the other chunks still play
-    EXPECT_EQ(playing_chunks(), std::vector<int>{17});
+    const std::vector<Mix_Chunk*> playing = chunks_playing();
+    ASSERT_EQ(playing.size(), 1u);
+    EXPECT_TRUE(holds_sound_file(playing[0], "hit_metal01.wav"));
 }
 
 TEST_F(SoundTest, RequestsOverlapOnFreeChannels) {
+    free_sounds();
+    load_sounds();
     sound_enabled = true;
     for (int i = 0; i < 3; ++i) play_sound(16);
-    EXPECT_EQ(playing_chunks(), (std::vector<int>{11, 11, 11}));
+    const std::vector<Mix_Chunk*> playing = chunks_playing();
+    ASSERT_EQ(playing.size(), 3u);
+    for (Mix_Chunk* chunk : playing) {
+        EXPECT_EQ(chunk, playing[0]);  // one chunk, on three channels at once
+        EXPECT_TRUE(holds_sound_file(chunk, "big_explosion.wav"));
+    }
 }
 
 TEST_F(SoundTest, NumbersOutsideTheTableAreIgnored) {
     sound_enabled = true;
     play_sound(-1);
     play_sound(SOUND_REQUEST_COUNT);
-    EXPECT_TRUE(playing_chunks().empty());
+    EXPECT_TRUE(chunks_playing().empty());
     for (unsigned count : sound_requests) EXPECT_EQ(count, 0u);
     EXPECT_EQ(chunk_for_request(-1), 0);
     EXPECT_EQ(chunk_for_request(SOUND_REQUEST_COUNT), 0);

@@ -52,35 +52,10 @@ TEST_F(SparkTest, StartRecordsWhereWhoAndWhen) {
     EXPECT_FALSE(spark.is_active());
 }
 
-TEST_F(SparkTest, MediumSparkJustBeforeItsLastFrameHasRadiusFive) {
-    step_at_age(5, 99);
-    EXPECT_TRUE(spark.is_active());
-    expect_ring(surface, 5, (5 * 99 % 255) * 0x010101);
-    EXPECT_EQ(get_pixel(surface, 25, 20), 0xF0F0F0);
-}
-
-TEST_F(SparkTest, MediumSparkGrowsToSixOnItsLastFrame) {
-    step_at_age(5, 100);
-    EXPECT_TRUE(spark.is_active());
-    expect_ring(surface, 6, 0x5A5A5A);  // grey 90
-    EXPECT_EQ(get_pixel(surface, 26, 20), 0x5A5A5A);
-}
-
 TEST_F(SparkTest, SparkOlderThanATenthOfASecondRetiresWithoutDrawing) {
     step_at_age(5, 101);
     EXPECT_FALSE(spark.is_active());
     EXPECT_EQ(count_nonzero_pixels(surface), 0);
-}
-
-TEST_F(SparkTest, FreshSparkIsABlackRingOfRadiusFive) {
-    SDL_FillRect(surface, nullptr, 0x333333);
-    step_at_age(1, 0);
-    EXPECT_TRUE(spark.is_active());
-    EXPECT_EQ(get_pixel(surface, 25, 20), 0);  // on the ring
-    EXPECT_EQ(get_pixel(surface, 15, 20), 0);
-    EXPECT_EQ(get_pixel(surface, 20, 20), 0x333333);  // centre untouched
-    EXPECT_EQ(get_pixel(surface, 26, 20), 0x333333);  // just outside
-    expect_ring(surface, 5, 0, 0x333333);
 }
 
 TEST_F(SparkTest, SparkStartedInTheFutureRetiresAtOnce) {
@@ -91,20 +66,40 @@ TEST_F(SparkTest, SparkStartedInTheFutureRetiresAtOnce) {
     EXPECT_EQ(count_nonzero_pixels(surface), 0);
 }
 
-TEST_F(SparkTest, RadiusGrowsWithKindAndAge) {
+// Worked cases of a spark's ring: the radius grows from 5 by kind x age / 1000 (rounded half
+// up), and the grey is radius x age wrapped at 255, so it flickers as the ring grows.
+TEST_F(SparkTest, TheRingGrowsWithKindAndAgeAndItsGreyFlickers) {
     struct Case {
         int kind;
         Uint32 age;
         int radius;
+        int colour;
+        Uint32 background;
     };
-    const Case cases[] = {{1, 100, 5}, {9, 55, 5},  {9, 56, 6},  {15, 33, 5},
-                          {15, 34, 6}, {15, 99, 6}, {15, 100, 7}};
+    const Case cases[] = {
+        {1, 0, 5, 0x000000, 0x333333},  // fresh: black, so seen only against something
+        {1, 100, 5, 0xF5F5F5, 0},       // 500 - 255
+        {5, 99, 5, 0xF0F0F0, 0},        // 495 - 255; 0.495 still rounds down
+        {5, 100, 6, 0x5A5A5A, 0},       // the last frame: 0.5 rounds up, 600 - 2 x 255 = 90
+        {9, 55, 5, 0x141414, 0},        // 275 - 255
+        {9, 56, 6, 0x515151, 0},        // 0.504 rounds up; 336 - 255 = 81
+        {15, 33, 5, 0xA5A5A5, 0},       // 165
+        {15, 34, 6, 0xCCCCCC, 0},       // 204
+        {15, 99, 6, 0x545454, 0},       // 594 - 2 x 255 = 84
+        {15, 100, 7, 0xBEBEBE, 0},      // 1.5 rounds up; 700 - 2 x 255 = 190
+    };
     for (const Case& c : cases) {
-        SDL_FillRect(surface, nullptr, 0);
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " age " << c.age);
+        SDL_FillRect(surface, nullptr, c.background);
         set_test_clock(100000);
         step_at_age(c.kind, c.age);
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " age " << c.age);
-        expect_ring(surface, c.radius, static_cast<int>(c.radius * c.age % 255) * 0x010101);
+        EXPECT_TRUE(spark.is_active());
+        // On the ring to the right and the left, the centre and just outside untouched.
+        EXPECT_EQ(get_pixel(surface, 20 + c.radius, 20), c.colour);
+        EXPECT_EQ(get_pixel(surface, 20 - c.radius, 20), c.colour);
+        EXPECT_EQ(static_cast<Uint32>(get_pixel(surface, 20, 20)), c.background);
+        EXPECT_EQ(static_cast<Uint32>(get_pixel(surface, 21 + c.radius, 20)), c.background);
+        expect_ring(surface, c.radius, c.colour, c.background);
     }
 }
 

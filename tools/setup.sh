@@ -4,10 +4,10 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libpng-dev libvorbis-dev
+    libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libpng-dev libvorbis-dev libsdl1.2-compat
     libenet-dev libzstd-dev
     libgtest-dev libbenchmark-dev
-    xvfb xdotool x11-apps imagemagick libsdl1.2-compat
+    xvfb xdotool x11-apps imagemagick
 )
 
 missing=()

@@ -86,6 +86,11 @@ SDL_Surface* shared_picture(const char* path, int key) {
     return picture;
 }
 
+void free_shared_pictures() {
+    for (int i = 0; i < shared_picture_count; ++i) SDL_FreeSurface(shared_pictures[i].picture);
+    shared_picture_count = 0;
+}
+
 const char* picture_failure() {
     return picture_failure_count > 0 ? picture_failures[0] : nullptr;
 }

@@ -29,6 +29,9 @@ SDL_Surface* load_picture(const char* path, int key);
 // process ends. A file that failed is tried again by the next caller.
 SDL_Surface* shared_picture(const char* path, int key);
 
+// Frees every shared picture and forgets them, so the next callers load them afresh.
+void free_shared_pictures();
+
 // The first picture that failed to load ("Couldn't load picture <path>: <error>"), or null.
 const char* picture_failure();
 

@@ -12,7 +12,8 @@ bool sound_requests_muted = false;
 SDL_CD* cd_drive = nullptr;
 Mix_Chunk* sound_chunks[SOUND_CHUNK_COUNT] = {};
 unsigned sound_requests[SOUND_REQUEST_COUNT] = {};
-int (*stop_cd)(SDL_CD*) = SDL_CDStop;
+const CdDevice SDL_CD_DEVICE = {SDL_CDStatus, SDL_CDPlayTracks, SDL_CDStop};
+CdDevice cd_device = SDL_CD_DEVICE;
 void (*sound_request_listener)(int) = nullptr;
 
 // The chunk files in load order. Some files are loaded twice; each load is its own chunk.
@@ -147,13 +148,13 @@ int pick_track(int n) {
 
 void play_random_cd_track() {
     if (!cd_drive || cd_drive->numtracks <= 1) return;
-    SDL_CDStop(cd_drive);
+    cd_device.stop(cd_drive);
     if (!sound_enabled) return;
-    SDL_CDStatus(cd_drive);
+    cd_device.status(cd_drive);
     int n = cd_drive->numtracks;
     print_track_list(stdout, *cd_drive);
     int t = pick_track(n);
     std::printf("  now playing track %d...\n", t);
     std::fflush(stdout);  // the list shows at once, also in a console log
-    if (SDL_CDStatus(cd_drive) > 0) SDL_CDPlayTracks(cd_drive, t, 0, 0, 0);
+    if (cd_device.status(cd_drive) > 0) cd_device.play_tracks(cd_drive, t, 0, 0, 0);
 }

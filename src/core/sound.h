@@ -39,8 +39,18 @@ extern bool sound_requests_muted;
 // nobody listens (a host passes them on to its remote players).
 extern void (*sound_request_listener)(int number);
 
-// Where the CD drive is stopped: SDL_CDStop, unless a test puts its fake here.
-extern int (*stop_cd)(SDL_CD* drive);
+// The CD drive as the game drives it, one call per field. Every place that reads, plays or
+// stops the disc goes through cd_device: SDL's own calls, unless a test puts its fake here.
+struct CdDevice {
+    // SDL_CDStatus: what the drive is doing; refreshes the disc's track table.
+    CDstatus (*status)(SDL_CD* drive);
+    // SDL_CDPlayTracks: plays from a track and frame on, for a count of tracks and frames.
+    int (*play_tracks)(SDL_CD* drive, int start_track, int start_frame, int tracks, int frames);
+    // SDL_CDStop.
+    int (*stop)(SDL_CD* drive);
+};
+extern const CdDevice SDL_CD_DEVICE;  // SDL's calls
+extern CdDevice cd_device;            // what the game calls
 
 // Plays the effect for a request number, when sound is on.
 void play_sound(int number);

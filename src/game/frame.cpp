@@ -71,7 +71,7 @@ static void set_up_round() {
     draw_tank_labels();
     draw_win_markers();
     wind = static_cast<float>(draw15() * 0.024 / DRAW_MAX - 0.012);
-    if (cd_drive) SDL_CDStop(cd_drive);
+    if (cd_drive) cd_device.stop(cd_drive);
     stop_music();
     round_start = game_ticks();
     round_pending = false;

@@ -6,6 +6,7 @@
 #include "core/dimensions.h"
 #include "core/music.h"
 #include "core/sound.h"
+#include "game/window.h"
 #include "tank/tank.h"
 
 JoyLatch joy_latches[TANK_COUNT] = {};
@@ -15,18 +16,12 @@ int quit_status = 0;
 Sint16 (*read_joystick_axis)(SDL_Joystick*, int) = SDL_JoystickGetAxis;
 Uint8 (*read_joystick_button)(SDL_Joystick*, int) = SDL_JoystickGetButton;
 SDL_Surface* (*set_video_mode)(int, int, int, Uint32) = SDL_SetVideoMode;
+void (*update_joysticks)() = SDL_JoystickUpdate;
 
-// The game always draws at 320x240: a window dragged wider goes full screen, anything else
-// back to the window. When no mode can be had, the game cannot draw and quits.
-static bool resize_screen(int width) {
-    const Uint32 mode = width > SCREEN_WIDTH ? FULL_SCREEN_MODE : WINDOWED_MODE;
-    Screen = set_video_mode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL, mode);
-    if (!Screen)
-        Screen = set_video_mode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL, WINDOWED_MODE);
-    if (Screen) return true;
-    std::printf("Couldn't set 320x240, 24bit video mode: %s\n", SDL_GetError());
-    quit_status = EXIT_NO_VIDEO_MODE;
-    return false;
+// A resize or full-screen switch that leaves the game without any video mode ends it.
+static bool keep_window(bool shown) {
+    if (!shown) quit_status = EXIT_NO_VIDEO_MODE;
+    return shown;
 }
 
 // A key no tank plays with may be one of the game's own: false means quit.
@@ -39,9 +34,11 @@ static bool handle_free_key(int code) {
             break;
         case SDLK_F2:
             sound_enabled = false;
-            if (cd_drive) stop_cd(cd_drive);
+            if (cd_drive) cd_device.stop(cd_drive);
             stop_music();
             break;
+        case SDLK_F11:
+            return keep_window(toggle_full_screen());
     }
     return true;
 }
@@ -60,7 +57,7 @@ static void handle_key_up(int code) {
 
 // True when one of the joysticks reported a change.
 static bool poll_joysticks() {
-    if (SDL_WasInit(SDL_INIT_JOYSTICK)) SDL_JoystickUpdate();
+    if (SDL_WasInit(SDL_INIT_JOYSTICK)) update_joysticks();
     bool changed = false;
     for (int j = 0; j < TANK_COUNT; ++j)
         if (joysticks[j] && poll_joystick(joysticks[j], j)) changed = true;
@@ -72,7 +69,7 @@ bool poll_input() {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_VIDEORESIZE:
-                if (!resize_screen(event.resize.w)) return false;
+                if (!keep_window(resize_window(event.resize.w, event.resize.h))) return false;
                 break;
             case SDL_KEYDOWN:
                 if (!handle_key_down(event.key.keysym.sym)) return false;

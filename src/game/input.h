@@ -11,8 +11,8 @@
 extern JoyLatch joy_latches[TANK_COUNT];
 extern SDL_Joystick* joysticks[TANK_COUNT];  // joystick j drives tank j; null when absent
 
-// The exit status input asks for when it quits: 0, or EXIT_NO_VIDEO_MODE when a window
-// resize left the game without a video mode.
+// The exit status input asks for when it quits: 0, or EXIT_NO_VIDEO_MODE when a resize or F11 left
+// the game without a video mode.
 extern int quit_status;
 
 // Drains the event queue and polls the joysticks; false when the game must quit.
@@ -25,3 +25,4 @@ bool poll_joystick(SDL_Joystick* handle, int number);
 extern Sint16 (*read_joystick_axis)(SDL_Joystick* handle, int axis);     // SDL_JoystickGetAxis
 extern Uint8 (*read_joystick_button)(SDL_Joystick* handle, int button);  // SDL_JoystickGetButton
 extern SDL_Surface* (*set_video_mode)(int w, int h, int bpp, Uint32 flags);  // SDL_SetVideoMode
+extern void (*update_joysticks)();  // SDL_JoystickUpdate: reads every joystick's state anew

@@ -1,17 +1,33 @@
 #include <cstdio>
-#include <string>
 
+#include "game/data_dir.h"
+#include "game/options.h"
 #include "game/program.h"
 #include "game/remote_play.h"
 
-// Online play is the only thing the command line chooses: hosting, or joining a host.
+// Reads the command line; anything wrong with it ends the program before a window opens.
 int main(int argc, char** argv) {
-    OnlineOptions online;
-    std::string message;
-    if (!parse_online_options(argc, argv, online, message)) {
-        std::fprintf(stderr, "%s\n", message.c_str());
-        return 2;
+    const ParsedOptions parsed = parse_options(argc, argv);
+    switch (parsed.outcome) {
+        case OptionsOutcome::HELP:
+            std::fputs(help_text(), stdout);
+            return 0;
+        case OptionsOutcome::VERSION:
+            std::printf("zandreth %s\n", GAME_VERSION);
+            return 0;
+        case OptionsOutcome::BAD:
+            std::fprintf(stderr, "%s\n", parsed.message.c_str());
+            return EXIT_BAD_OPTION;
+        case OptionsOutcome::RUN:
+            break;
     }
-    if (online.join) return run_remote_player(online.join_request, online.sound);
-    return run_game(online.host ? online.host_port : 0);
+    const std::string& data = parsed.options.data_dir;
+    if (!data.empty() && !has_game_data(data)) {
+        std::fprintf(stderr,
+                     "zandreth: no pics/ and sounds/ in '%s' for --data (see zandreth --help)\n",
+                     data.c_str());
+        return EXIT_BAD_OPTION;
+    }
+    if (!parsed.options.join_host.empty()) return run_remote_player(parsed.options);
+    return run_game(parsed.options);
 }

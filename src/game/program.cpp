@@ -16,8 +16,11 @@
 #include "core/music.h"
 #include "core/sound.h"
 #include "game/frame.h"
+#include "game/data_dir.h"
 #include "game/input.h"
+#include "game/pace.h"
 #include "game/remote_play.h"
+#include "game/window.h"
 #include "tank/key_sets.h"
 #include "tank/tank.h"
 
@@ -41,8 +44,8 @@ static void open_audio_and_cd() {
     if (!cd_drive) {
         std::fprintf(stderr, "Couldn't open default CD-ROM drive: %s\n", SDL_GetError());
     } else {
-        SDL_CDStatus(cd_drive);  // fills in the track table
-        play_random_cd_track();  // sound is still off: this only stops a playing disc
+        cd_device.status(cd_drive);  // fills in the track table
+        play_random_cd_track();      // sound is still off: this only stops a playing disc
         std::printf("  CD drive opened\n");
     }
     audio_open = true;
@@ -66,8 +69,7 @@ static void open_joysticks() {
     }
 }
 
-// Every tank reset with its key set and put into play; no joystick input is held.
-static void put_tanks_in_start_state() {
+void put_tanks_in_start_state() {
     for (unsigned char& slot : spawn_columns) slot = 0;
     setup_tanks();
     for (int i = 0; i < TANK_COUNT; ++i) {
@@ -84,8 +86,7 @@ static void shut_down() {
         if (joysticks[j] && SDL_JoystickOpened(j)) SDL_JoystickClose(joysticks[j]);
         joysticks[j] = nullptr;
     }
-    SDL_FreeSurface(Screen);  // SDL keeps the video surface itself and ignores this
-    Screen = nullptr;
+    close_window();
     free_pictures();
     free_sounds();
     free_music();
@@ -113,7 +114,16 @@ static void report_lock_keys_like_other_keys() {
     setenv("SDL_DISABLE_LOCK_KEYS", "1", 0);
 }
 
-int run_game(unsigned short host_port) {
+// Keys by their place on the keyboard: W/A/S/D and I/J/K/L sit where they sit on any layout.
+// sdl12-compat reports layout symbols unless told otherwise; a player's own setting stands.
+// (The classic library on X11 reports the layout's symbols and has no such switch.)
+static void choose_keys_by_position() {
+    setenv("SDL12COMPAT_USE_KEYBOARD_LAYOUT", "0", 0);
+}
+
+int run_game(const Options& options) {
+    enter_data_dir(options.data_dir);
+    choose_keys_by_position();
     report_lock_keys_like_other_keys();
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_CDROM | SDL_INIT_JOYSTICK) < 0) {
         std::printf("Couldn't initialize SDL: %s\n", SDL_GetError());
@@ -124,17 +134,17 @@ int run_game(unsigned short host_port) {
         std::fprintf(stderr, "No display: set DISPLAY, or SDL_VIDEODRIVER=dummy to run headless\n");
         return EXIT_NO_DISPLAY;
     }
-    Screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL, WINDOWED_MODE);
-    if (!Screen) {
-        std::printf("Couldn't set 320x240, 24bit video mode: %s\n", SDL_GetError());
-        return EXIT_NO_VIDEO_MODE;
-    }
+    WindowRequest window;
+    window.scale = options.scale;
+    window.full_screen = options.full_screen;
+    if (!open_window(window)) return EXIT_NO_VIDEO_MODE;
     SDL_WM_SetCaption("Zandreth", "Zandreth");
     SDL_EnableKeyRepeat(10, 30);
     SDL_ShowCursor(0);
     std::srand(static_cast<unsigned>(std::time(nullptr)) * game_ticks());
 
     open_audio_and_cd();
+    sound_enabled = options.sound;
     load_sounds();
     load_music();
     load_pictures();
@@ -147,17 +157,21 @@ int run_game(unsigned short host_port) {
     put_tanks_in_start_state();
     for (Uint32& clock : scroll_clocks) clock = game_ticks();
     std::fflush(stdout);  // the start-up report is complete, also when it goes to a pipe
-    if (host_port != 0 && !start_hosting(host_port)) {
+    if (options.host_port != 0 && !start_hosting(static_cast<Uint16>(options.host_port))) {
         shut_down();
         return EXIT_ONLINE_FAILED;
     }
 
     // SIGINT, SIGTERM and SIGHUP, caught at any moment since the start, end the game here.
-    while (!quit_signal() && poll_input()) {
+    Pace frames, presents;
+    frames.rate = options.frames_per_second;
+    presents.rate = options.presents_per_second;
+    for (wait_for_frame_start(frames); !quit_signal() && poll_input();
+         wait_for_frame_start(frames)) {
         host_before_frame();
         run_frame();
         host_after_frame();
-        SDL_Flip(Screen);
+        present_when_due(presents);
     }
     stop_hosting();
     shut_down();

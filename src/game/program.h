@@ -1,7 +1,12 @@
 #pragma once
+#include "game/options.h"
 
 #include "game/exit_status.h"
 
 // The whole program: start-up, the frame loop, shut-down. Returns the exit status
-// (game/exit_status.h). With a host port, remote players may join on it.
-int run_game(unsigned short host_port = 0);
+// (game/exit_status.h). With options.host_port set, remote players may join on that port.
+int run_game(const Options& options = Options());
+
+// Every tank reset with its key set and put into play, none a survivor; no joystick input is
+// held. Start-up calls it once; tests call it to start like the game.
+void put_tanks_in_start_state();

@@ -11,7 +11,9 @@
 #include "core/dimensions.h"
 #include "core/quit_signal.h"
 #include "core/sound.h"
+#include "game/data_dir.h"
 #include "game/input.h"
+#include "game/window.h"
 #include "net/client.h"
 #include "net/protocol.h"
 #include "net/host.h"
@@ -45,69 +47,6 @@ bool parse_host_address(const std::string& text, std::uint16_t default_port, std
     }
     if (value < 1 || value > 65535) return false;
     port = static_cast<std::uint16_t>(value);
-    return true;
-}
-
-// A whole number lo..hi and nothing else.
-static bool read_whole_number(const char* text, long lo, long hi, long& value) {
-    if (!text || !*text) return false;
-    char* end = nullptr;
-    value = std::strtol(text, &end, 10);
-    return *end == '\0' && value >= lo && value <= hi;
-}
-
-bool parse_online_options(int argc, const char* const* argv, OnlineOptions& options,
-                          std::string& message) {
-    bool seat_given = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        long number = 0;
-        if (name == "--host") {
-            options.host = true;
-            options.host_port = DEFAULT_PORT;
-            // The port is optional: a number after --host is its port.
-            if (i + 1 < argc && read_whole_number(argv[i + 1], 1, 65535, number)) {
-                options.host_port = static_cast<std::uint16_t>(number);
-                ++i;
-            }
-        } else if (name == "--join") {
-            if (i + 1 >= argc ||
-                !parse_host_address(argv[i + 1], DEFAULT_PORT, options.join_request.host_name,
-                                    options.join_request.port)) {
-                message = "zandreth: --join needs HOST or HOST:PORT";
-                return false;
-            }
-            options.join = true;
-            ++i;
-        } else if (name == "--seat") {
-            if (i + 1 >= argc || !read_whole_number(argv[i + 1], 0, TANK_COUNT - 1, number)) {
-                message = "zandreth: --seat needs a tank number from 0 to 9";
-                return false;
-            }
-            options.join_request.seat = static_cast<int>(number);
-            seat_given = true;
-            ++i;
-        } else if (name == "--watch") {
-            options.join_request.watch = true;
-        } else if (name == "--sound") {
-            options.sound = true;
-        } else {
-            message = "zandreth: unknown option '" + name + "'";
-            return false;
-        }
-    }
-    if (options.host && options.join) {
-        message = "zandreth: --host and --join do not go together";
-        return false;
-    }
-    if ((seat_given || options.join_request.watch) && !options.join) {
-        message = "zandreth: --seat and --watch go with --join";
-        return false;
-    }
-    if (seat_given && options.join_request.watch) {
-        message = "zandreth: --watch takes no seat";
-        return false;
-    }
     return true;
 }
 
@@ -220,6 +159,9 @@ static PadState read_joystick(SDL_Joystick* joystick) {
     return pad;
 }
 
+// What the window's events ask of the loop.
+enum class WindowNews { NOTHING, REDRAW, QUIT, NO_VIDEO_MODE };
+
 // A key goes down or up (repeats are ignored); false when the player quits.
 static bool handle_remote_key(RemoteControls& controls, int code, bool down) {
     if (code < 0 || code >= SDLK_LAST) return true;
@@ -244,36 +186,40 @@ static bool handle_remote_key(RemoteControls& controls, int code, bool down) {
     return true;
 }
 
-// The window's events; false when the player quits.
-static bool poll_remote_events(RemoteControls& controls) {
+// The window's events: keys, F11, resizes, closing.
+static WindowNews poll_remote_events(RemoteControls& controls) {
+    WindowNews news = WindowNews::NOTHING;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_QUIT:
-                return false;
+                return WindowNews::QUIT;
+            case SDL_VIDEORESIZE:
+                if (!resize_window(event.resize.w, event.resize.h))
+                    return WindowNews::NO_VIDEO_MODE;
+                news = WindowNews::REDRAW;
+                break;
             case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_F11) {
+                    if (!toggle_full_screen()) return WindowNews::NO_VIDEO_MODE;
+                    news = WindowNews::REDRAW;
+                    break;
+                }
+                if (!handle_remote_key(controls, event.key.keysym.sym, true))
+                    return WindowNews::QUIT;
+                break;
             case SDL_KEYUP:
-                if (!handle_remote_key(controls, event.key.keysym.sym, event.type == SDL_KEYDOWN))
-                    return false;
+                handle_remote_key(controls, event.key.keysym.sym, false);
                 break;
         }
     }
-    return true;
+    return news;
 }
 
-static bool open_remote_window() {
-    Screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL, WINDOWED_MODE);
-    if (!Screen) {
-        std::printf("Couldn't set 320x240, 24bit video mode: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_WM_SetCaption("Zandreth", "Zandreth");
-    return true;
-}
-
+// The host's picture in the window, through the game's own presentation.
 static void present_remote_picture(const NetClient& client) {
-    show_picture(client.picture.data(), Screen);
-    SDL_Flip(Screen);
+    if (client.have_picture) show_picture(client.picture.data(), Screen);
+    present_screen();
 }
 
 static void tell_joined(const NetClient& client) {
@@ -292,7 +238,10 @@ static int play_remotely(NetClient& client, RemoteControls& controls) {
     Uint32 joined_at = 0;
     bool joined = false;
     for (;;) {
-        if (quit_signal() || !poll_remote_events(controls)) return 0;
+        const WindowNews news = poll_remote_events(controls);
+        if (quit_signal() || news == WindowNews::QUIT) return 0;
+        if (news == WindowNews::NO_VIDEO_MODE) return EXIT_NO_VIDEO_MODE;
+        if (news == WindowNews::REDRAW) present_remote_picture(client);
         const Uint32 now = game_ticks();
         service_client(client, now);
         if (client.state == CLIENT_REFUSED || client.state == CLIENT_UNREACHABLE ||
@@ -321,38 +270,45 @@ static int play_remotely(NetClient& client, RemoteControls& controls) {
     }
 }
 
-int run_remote_player(const JoinRequest& request, bool sound) {
-    // Caps Lock is a fire key here too: a press and a release per tap, as in the game.
+int run_remote_player(const Options& options) {
+    enter_data_dir(options.data_dir);  // the player's own sounds
+    // Keys as the game reads them: by their place, and Caps Lock (a fire key) as a plain key.
+    setenv("SDL12COMPAT_USE_KEYBOARD_LAYOUT", "0", 0);
     setenv("SDL_DISABLE_LOCK_KEYS", "1", 0);
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         std::printf("Couldn't initialize SDL: %s\n", SDL_GetError());
         return EXIT_SDL_FAILED;
     }
-    if (!open_remote_window()) {
+    WindowRequest window;
+    window.scale = options.scale;
+    window.full_screen = options.full_screen;
+    if (!open_window(window)) {
         SDL_Quit();
         return EXIT_NO_VIDEO_MODE;
     }
+    SDL_WM_SetCaption("Zandreth", "Zandreth");
+    SDL_ShowCursor(0);
     // The host's sound requests play with this machine's own sounds.
     const bool audio = Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 4096) == 0;
     if (!audio) std::fprintf(stderr, "Couldn't open audio: %s\n", SDL_GetError());
     load_sounds();
-    sound_enabled = sound;
+    sound_enabled = options.sound;
     open_net_trace();
 
     RemoteControls controls;
     if (SDL_NumJoysticks() > 0) controls.joystick = SDL_JoystickOpen(0);
     ClientSettings settings;
-    settings.host_name = request.host_name;
-    settings.port = request.port;
-    settings.wanted_seat = request.seat;
-    settings.watch = request.watch;
+    settings.host_name = options.join_host;
+    settings.port = static_cast<std::uint16_t>(options.join_port);
+    settings.wanted_seat = options.seat;
+    settings.watch = options.watch;
     if (const char* version = test_setting("ZANDRETH_TEST_PROTOCOL_VERSION"))
         settings.version = static_cast<std::uint16_t>(std::atoi(version));
     NetClient client;
     std::string error;
     int status = EXIT_ONLINE_FAILED;
     if (start_client(client, settings, game_ticks(), error)) {
-        std::printf("Joining %s:%u\n", request.host_name.c_str(), request.port);
+        std::printf("Joining %s:%u\n", settings.host_name.c_str(), settings.port);
         std::fflush(stdout);
         status = play_remotely(client, controls);
         stop_client(client);
@@ -362,7 +318,7 @@ int run_remote_player(const JoinRequest& request, bool sound) {
     if (controls.joystick) SDL_JoystickClose(controls.joystick);
     free_sounds();
     if (audio) Mix_CloseAudio();
+    close_window();
     SDL_Quit();
-    Screen = nullptr;
     return status;
 }

@@ -2,31 +2,11 @@
 #include <cstdint>
 #include <string>
 
+#include "game/options.h"
 #include "tank/pad.h"
 
 // Online play from the game's side: hosting beside the usual loop, and joining as a window onto
 // a host's game (the network itself is in net/).
-
-struct JoinRequest {
-    std::string host_name;
-    std::uint16_t port = 0;
-    int seat = -1;       // the seat asked for; -1: any
-    bool watch = false;  // no seat: only watch
-};
-
-// What the command line asks of online play.
-struct OnlineOptions {
-    bool host = false;
-    std::uint16_t host_port = 0;
-    bool join = false;
-    JoinRequest join_request;
-    bool sound = false;
-};
-
-// Reads --host [PORT], --join HOST[:PORT], --seat N, --watch and --sound; false with a one-line
-// message for anything else or anything malformed.
-bool parse_online_options(int argc, const char* const* argv, OnlineOptions& options,
-                          std::string& message);
 
 // "HOST" or "HOST:PORT" with PORT 1..65535 (default_port when absent); false when malformed.
 bool parse_host_address(const std::string& text, std::uint16_t default_port, std::string& host,
@@ -46,6 +26,6 @@ void host_before_frame();
 void host_after_frame();
 void stop_hosting();
 
-// The whole program of a remote player: a window onto the host until Escape, the window's
-// close, or the host's loss or refusal. Returns the exit status.
-int run_remote_player(const JoinRequest& request, bool sound);
+// The whole program of a remote player (options.join_host is set): a window onto the host
+// until Escape, the window's close, or the host's loss or refusal. Returns the exit status.
+int run_remote_player(const Options& options);

@@ -8,8 +8,8 @@
 
 Projectile::Projectile()
     : last_tick(0),
-      shot_image(shared_picture("./pics/shot_blk.png", 0)),
-      border_image(shared_picture("./pics/explosion15border.png", 0x00FF00)),
+      shot_image(nullptr),
+      border_image(nullptr),
       active(false),
       owner(-1),
       kind(0),
@@ -17,7 +17,14 @@ Projectile::Projectile()
       x(0),
       y(0),
       vx(0),
-      vy(0) {}
+      vy(0) {
+    load_pictures();
+}
+
+void Projectile::load_pictures() {
+    shot_image = shared_picture("./pics/shot_blk.png", 0);
+    border_image = shared_picture("./pics/explosion15border.png", 0x00FF00);
+}
 
 void Projectile::launch(int owner, int kind, float x, float y, float angle, float power, int slot) {
     play_sound(shot_weight(kind).launch_sound);

@@ -16,7 +16,10 @@ class Projectile {
     float x, y;                 // position in pixels, y growing downward
     float vx, vy;               // velocity in pixels per 100 ms
 
-    Projectile();
+    Projectile();  // loads its pictures
+
+    // Takes its two pictures from the shared set (after the game moved to its data folder).
+    void load_pictures();
 
     // Starts a shot at (x, y) along angle with the given power, with its launch sound.
     void launch(int owner, int kind, float x, float y, float angle, float power, int slot);

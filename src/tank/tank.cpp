@@ -61,9 +61,15 @@ Tank::Tank()
       survived_last_round(false),
       wins(0),
       slot_hit{} {
+    load_pictures();
+    for (Spark& spark : sparks) spark.clear();
+}
+
+// In the order construction loads them: the shots' pictures first, then the tank's own.
+void Tank::load_pictures() {
+    for (Projectile& shot : projectiles) shot.load_pictures();
     body_image = shared_picture("./pics/tank_blk.png", 0x00FF00);
     autopilot_image = shared_picture("./pics/tank_ai_.png", 0);
-    for (Spark& spark : sparks) spark.clear();
 }
 
 void Tank::reset(int number, const KeyBinding codes) {

@@ -65,6 +65,10 @@ class Tank {
     // the global tanks).
     Tank();
 
+    // Takes its own and its shots' pictures from the shared set (again after the game moved to
+    // its data folder).
+    void load_pictures();
+
     // Lifecycle, credits and damage.
     void reset(int number,
                const KeyBinding codes);  // a new round: full health, new column, waiting

@@ -8,9 +8,9 @@
 #include "core/clock.h"
 #include "core/game_state.h"
 #include "game/input.h"
+#include "game/program.h"
 #include "core/random.h"
 #include "core/sound.h"
-#include "tank/key_sets.h"
 #include "tank/tank.h"
 
 SDL_Surface* make_surface(int w, int h, int bytes_per_pixel) {
@@ -118,13 +118,62 @@ Tank& place_tank(int i, float x, float y, float health) {
     return tank;
 }
 
+void reset_game_globals() {
+    reset_game_state();
+    std::memset(spawn_columns, 0, sizeof spawn_columns);
+    std::memset(joy_latches, 0, sizeof joy_latches);
+    for (SDL_Joystick*& handle : joysticks) handle = nullptr;
+    quit_status = 0;
+    read_joystick_axis = SDL_JoystickGetAxis;
+    read_joystick_button = SDL_JoystickGetButton;
+    set_video_mode = SDL_SetVideoMode;
+    update_joysticks = SDL_JoystickUpdate;
+    sound_enabled = false;
+    for (unsigned& count : sound_requests) count = 0;
+    sound_request_listener = nullptr;
+    cd_drive = nullptr;
+    cd_device = SDL_CD_DEVICE;
+    forget_picture_failures();
+}
+
+FakeCd fake_cd;
+
+static CDstatus fake_cd_status(SDL_CD* drive) {
+    fake_cd.calls.push_back("status");
+    if (fake_cd.tracks_after_status >= 0) drive->numtracks = fake_cd.tracks_after_status;
+    drive->status = fake_cd.status_answer;
+    return fake_cd.status_answer;
+}
+
+static int fake_cd_play_tracks(SDL_CD*, int start_track, int, int, int) {
+    fake_cd.calls.push_back("play " + std::to_string(start_track));
+    return 0;
+}
+
+static int fake_cd_stop(SDL_CD*) {
+    fake_cd.calls.push_back("stop");
+    return 0;
+}
+
+void use_fake_cd(int tracks) {
+    fake_cd.disc = SDL_CD{};
+    fake_cd.disc.numtracks = tracks;
+    for (int i = 0; i < tracks && i <= SDL_MAX_TRACKS; ++i) {
+        fake_cd.disc.track[i].id = static_cast<Uint8>(i + 1);
+        fake_cd.disc.track[i].length = static_cast<Uint32>((i + 1) * 60 * CD_FPS);
+    }
+    fake_cd.status_answer = CD_STOPPED;
+    fake_cd.tracks_after_status = -1;
+    fake_cd.calls.clear();
+    cd_drive = &fake_cd.disc;
+    cd_device = CdDevice{fake_cd_status, fake_cd_play_tracks, fake_cd_stop};
+}
+
 void GameTest::SetUp() {
+    reset_game_globals();
     set_test_clock(100000);
     std::srand(1);
     clear_queued_draws();
-    reset_game_state();
-    sound_enabled = false;
-    for (unsigned& count : sound_requests) count = 0;
     Screen = make_surface(320, 240);
     Playfield = make_surface(320, 240);
     park_all_tanks(100000);
@@ -135,16 +184,13 @@ void GameTest::TearDown() {
     SDL_FreeSurface(Playfield);
     Screen = nullptr;
     Playfield = nullptr;
+    reset_game_globals();
+    clear_queued_draws();
     use_real_clock();
 }
 
 void start_tanks_like_the_game() {
-    std::memset(spawn_columns, 0, sizeof spawn_columns);
-    setup_tanks();
-    for (Tank& tank : tanks) {
-        tank.spawn();
-        tank.survived_last_round = false;
-    }
+    put_tanks_in_start_state();
     for (Uint32& clock : scroll_clocks) clock = game_ticks();
 }
 

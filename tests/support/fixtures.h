@@ -2,6 +2,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tank/tank.h"
 
 // Small helpers that most tests share.
@@ -44,17 +47,38 @@ void park_all_tanks(Uint32 now);
 // Tank i alive at (x, y) with the given health.
 Tank& place_tank(int i, float x, float y, float health = 20);
 
-// The usual test world: the clock driven at 100000 ms, srand(1), no queued draws, fresh
-// game state, sound off with no requests counted, a blank 320x240 Screen and Playfield,
-// and every tank parked. TearDown frees the two surfaces and hands the clock back.
+// Every global of the game back to how the program starts: game state, spawn columns,
+// joystick handles and latches, quit status, sound switch and request counts, the CD handle,
+// the picture failure list, and every device seam (input's and the CD drive's) back on SDL.
+void reset_game_globals();
+
+// A pretend CD drive behind cd_device. It logs every call in order ("stop", "status",
+// "play <track>"); status answers `status_answer` and, when `tracks_after_status` is not
+// negative, first changes the disc's track count to it (a disc changed meanwhile).
+struct FakeCd {
+    SDL_CD disc;
+    CDstatus status_answer;
+    int tracks_after_status;
+    std::vector<std::string> calls;
+};
+extern FakeCd fake_cd;
+
+// Puts the fake drive in place: cd_drive is its disc of `tracks` tracks (track i has id i + 1
+// and lasts i + 1 minutes), cd_device its calls, the log empty, status answering CD_STOPPED.
+void use_fake_cd(int tracks);
+
+// The usual test world: every global reset (reset_game_globals), the clock driven at
+// 100000 ms, srand(1), no queued draws, a blank 320x240 Screen and Playfield, and every tank
+// parked. TearDown frees the two surfaces, resets the globals again and hands the clock back.
 class GameTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
 };
 
-// The program's own start: spawn columns cleared, every tank reset with its keys and put into
-// play, none a survivor, the sky clocks at now.
+// The program's own start (put_tanks_in_start_state): spawn columns cleared, every tank reset
+// with its keys and put into play, none a survivor, no joystick input held; the sky clocks at
+// now.
 void start_tanks_like_the_game();
 
 // GameTest with the game's own pictures of ./pics/ loaded; the Playfield is the background
