@@ -63,7 +63,7 @@ struct PictureRule {
 };
 
 const PictureRule picture_rules[] = {
-    {"background.png", 320, SCREEN_WIDTH, SCREEN_HEIGHT, 240},
+    {"background.png", 320, 320, 240, 240},
     {"numbers_7x10.png", 70, 70, 10, 10},
     {"laufschrift1.png", 640, 32767, 8, 60},
     {"laufschrift2.png", 640, 32767, 8, 60},
