@@ -6,27 +6,24 @@
 
 #include "core/assets.h"
 #include "core/clock.h"
+#include "core/dimensions.h"
 #include "core/game_state.h"
 #include "core/sound.h"
 #include "game/frame.h"
 #include "game/input.h"
+#include "game/program.h"
 #include "playfield/raster.h"
 #include "playfield/terrain.h"
-#include "tank/key_sets.h"
 
 bool open_world(Uint32 now, unsigned seed) {
     set_test_clock(now);
     std::srand(seed);
     reset_game_state();
     sound_enabled = false;
-    Screen = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    Screen = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL,
+                                  0xFF0000, 0x00FF00, 0x0000FF, 0);
     if (!Screen || !load_pictures()) return false;
-    std::memset(spawn_columns, 0, sizeof spawn_columns);
-    setup_tanks();
-    for (Tank& tank : tanks) {
-        tank.spawn();
-        tank.survived_last_round = false;
-    }
+    put_tanks_in_start_state();
     for (Uint32& clock : scroll_clocks) clock = game_ticks();
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/game_state.h"
 #include "tank/tank.h"
 
 // The game's whole state for the benchmarks: pictures loaded from ./pics/ (run from the repo
@@ -30,7 +31,7 @@ struct WorldSnapshot {
     int last_winner, rounds_left;
     Uint32 round_start, intermission_start;
     float wind, halo_angle;
-    Uint32 scroll_clocks[9];
+    Uint32 scroll_clocks[SKY_LAYER_COUNT];
     Uint32 now;
     unsigned seed;
 };

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dimensions.h"
 #include "core/assets.h"
 #include "playfield/raster.h"
 #include "support/fixtures.h"
@@ -101,8 +102,8 @@ TEST(ArtPictures, EveryPictureLoadsAsThreeBytesWithNoKeyOfItsOwn) {
 TEST(ArtPictures, BackgroundIsEmptySkyEverywhere) {
     LoadedPicture background("background.png");
     ASSERT_NE(background.surface, nullptr);
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x)
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
             ASSERT_EQ(get_pixel(background.surface, x, y), 0) << x << "," << y;
 }
 
@@ -179,7 +180,7 @@ std::map<int, std::pair<int, int>> drawn_outline_spans() {
     Tank& tank = tanks[0];
     tank.index = 0;
     tank.alive = true;
-    tank.autopilot = 0;
+    tank.autopilot = PLAYER_DRIVES;
     tank.health = 20;
     tank.angle = 270;
     tank.fall_speed = 1;  // falling: no meters under the body
@@ -288,7 +289,7 @@ TEST(ArtPictures, WinnerFramesLeaveTheNumberCellsPlainAndWearTheTanksColour) {
         double sum[3] = {0, 0, 0};
         int ink = 0;
         for (int y = top; y < top + 240; ++y)
-            for (int x = 0; x < 320; ++x) {
+            for (int x = 0; x < SCREEN_WIDTH; ++x) {
                 Colour c = screen.at(x, y);
                 if (c.black()) continue;
                 sum[0] += c.r;

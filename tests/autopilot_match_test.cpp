@@ -54,7 +54,7 @@ class AutopilotMatch : public WorldTest {
                 if (tanks[i].credits > credits_before[i])
                     log.credits_earned += tanks[i].credits - credits_before[i];
                 credits_before[i] = tanks[i].credits;
-                if (tanks[i].autopilot == 1) ++engaged;
+                if (tanks[i].autopilot == AUTOPILOT_DRIVES) ++engaged;
             }
             if (engaged == TANK_COUNT) log.all_engaged = true;
             log.last_frame = game_ticks() - start;

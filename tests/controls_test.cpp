@@ -7,6 +7,7 @@
 #include "core/sound.h"
 #include "support/fixtures.h"
 #include "tank/key_sets.h"
+#include "shot/shot_kinds.h"
 #include "tank/tank.h"
 
 // Tank 0 in play at (100, 100) with the first key set; every tank has its own key set.
@@ -100,11 +101,12 @@ TEST_F(ControlsTest, F12IsPowerUpOnlyForTheTanksThatBindItEverywhere) {
     EXPECT_TRUE(six.on_key_up(SDLK_F12));
     EXPECT_FALSE(six.holding_power_up);
     EXPECT_FLOAT_EQ(six.power, 32);  // the power-up release top-up
-    EXPECT_EQ(sound_requests[0] + sound_requests[1], 0u);
+    EXPECT_EQ(sound_requests[SOUND_SHELL_FIRE_PRESSED] + sound_requests[SOUND_DIRT_FIRE_PRESSED],
+              0u);
 }
 
 TEST_F(ControlsTest, PowerAndAimKeysOutsidePlayAreClaimedButDoNothing) {
-    tank.state = 1;
+    tank.state = TANK_WAITING;
     for (int code : {SDLK_w, SDLK_s, SDLK_a, SDLK_d}) EXPECT_TRUE(tank.on_key_down(code));
     EXPECT_FALSE(tank.holding_power_up || tank.holding_power_down || tank.holding_aim_left ||
                  tank.holding_aim_right);
@@ -143,7 +145,7 @@ TEST_F(ControlsTest, ReleaseTopUps) {
 }
 
 TEST_F(ControlsTest, HeldControlsMoveByTheirRateAndRestartTheirClock) {
-    tank.autopilot = 1;
+    tank.autopilot = AUTOPILOT_DRIVES;
     tank.on_key_down(SDLK_w);
     tank.on_key_down(SDLK_d);
     advance_test_clock(250);
@@ -152,7 +154,7 @@ TEST_F(ControlsTest, HeldControlsMoveByTheirRateAndRestartTheirClock) {
     EXPECT_FLOAT_EQ(tank.angle, 280);  // 250 ms at 0.04
     EXPECT_EQ(tank.power_up_since, 100250u);
     EXPECT_EQ(tank.aim_right_since, 100250u);
-    EXPECT_EQ(tank.autopilot, 0);
+    EXPECT_EQ(tank.autopilot, PLAYER_DRIVES);
     advance_test_clock(500);
     tank.apply_held_controls();
     EXPECT_FLOAT_EQ(tank.power, 39);
@@ -177,19 +179,19 @@ TEST_F(ControlsTest, EachHeldControlAloneTakesTheTankBack) {
         SCOPED_TRACE(c.code);
         tank.power = 30;
         tank.angle = 270;
-        tank.autopilot = 1;
+        tank.autopilot = AUTOPILOT_DRIVES;
         tank.on_key_down(c.code);
         advance_test_clock(1000);
         tank.apply_held_controls();
         tank.on_key_up(c.code);  // at once: no top-up
         EXPECT_FLOAT_EQ(tank.power, c.power);
         EXPECT_FLOAT_EQ(tank.angle, c.angle);
-        EXPECT_EQ(tank.autopilot, 0);
+        EXPECT_EQ(tank.autopilot, PLAYER_DRIVES);
     }
 }
 
 TEST_F(ControlsTest, BothPowerKeysHeldCancelUntilOneIsLetGo) {
-    tank.autopilot = 1;
+    tank.autopilot = AUTOPILOT_DRIVES;
     tank.on_key_down(SDLK_w);
     tank.on_key_down(SDLK_s);
     for (int frame = 0; frame < 20; ++frame) {
@@ -197,28 +199,28 @@ TEST_F(ControlsTest, BothPowerKeysHeldCancelUntilOneIsLetGo) {
         tank.apply_held_controls();
     }
     EXPECT_FLOAT_EQ(tank.power, 30);
-    EXPECT_EQ(tank.autopilot, 1);  // nothing was applied
+    EXPECT_EQ(tank.autopilot, AUTOPILOT_DRIVES);  // nothing was applied
     tank.on_key_up(SDLK_w);
     EXPECT_FLOAT_EQ(tank.power, 38);  // 2000 ms at 0.004
     tank.apply_held_controls();
     EXPECT_FLOAT_EQ(tank.power, 14);  // power down alone: 2000 ms at 0.012
-    EXPECT_EQ(tank.autopilot, 0);
+    EXPECT_EQ(tank.autopilot, PLAYER_DRIVES);
 }
 
 TEST_F(ControlsTest, ATapBetweenFramesKeepsTheAutopilotAHoldIntoAFrameEndsIt) {
-    tank.autopilot = 1;
+    tank.autopilot = AUTOPILOT_DRIVES;
     advance_test_clock(20000);
     tank.on_key_down(SDLK_a);
     advance_test_clock(50);
     tank.on_key_up(SDLK_a);
     tank.apply_held_controls();
     EXPECT_FLOAT_EQ(tank.angle, 268);  // 50 ms at 0.04, from the press
-    EXPECT_EQ(tank.autopilot, 1);
+    EXPECT_EQ(tank.autopilot, AUTOPILOT_DRIVES);
     tank.on_key_down(SDLK_a);
     advance_test_clock(50);
     tank.apply_held_controls();
     EXPECT_FLOAT_EQ(tank.angle, 266);
-    EXPECT_EQ(tank.autopilot, 0);
+    EXPECT_EQ(tank.autopilot, PLAYER_DRIVES);
 }
 
 TEST_F(ControlsTest, PadCallsUseTheFirstFlagAndOnlyTheTanksOwnNumber) {
@@ -264,7 +266,7 @@ TEST_F(ControlsTest, ChargeStagesByHoldTime) {
         SCOPED_TRACE(c.held);
         tank.projectiles[0].clear();
         tank.credits = 20;
-        tank.autopilot = 1;
+        tank.autopilot = AUTOPILOT_DRIVES;
         charge_shell_for(c.held);
         EXPECT_FALSE(tank.charging_shell);
         ASSERT_TRUE(tank.projectiles[0].is_active());
@@ -272,7 +274,7 @@ TEST_F(ControlsTest, ChargeStagesByHoldTime) {
         EXPECT_EQ(tank.projectiles[0].owner, 0);
         EXPECT_EQ(tank.credits, c.credits_left);
         EXPECT_EQ(tank.last_shot_time, game_ticks());
-        EXPECT_EQ(tank.autopilot, 0);
+        EXPECT_EQ(tank.autopilot, PLAYER_DRIVES);
     }
 }
 
@@ -319,27 +321,27 @@ TEST_F(ControlsTest, DirtReleaseSoundsByStage) {
         tank.credits = 20;
         tank.last_shot_time = 0;
         charge_dirt_for(c.held);
-        EXPECT_EQ(sound_requests[1], 1u);  // the press
+        EXPECT_EQ(sound_requests[SOUND_DIRT_FIRE_PRESSED], 1u);  // the press
         for (int n = 5; n <= 7; ++n) EXPECT_EQ(sound_requests[n], n == c.release_sound ? 1u : 0u);
         EXPECT_EQ(sound_requests[c.launch_sound], 1u);
     }
     // The stage sound comes even when no bomb leaves (the last one left 20 ms ago).
     for (unsigned& count : sound_requests) count = 0;
     charge_dirt_for(20);
-    EXPECT_EQ(sound_requests[5], 1u);
-    EXPECT_EQ(sound_requests[2], 0u);
+    EXPECT_EQ(sound_requests[SOUND_SHORT_DIRT_RELEASED], 1u);
+    EXPECT_EQ(sound_requests[SOUND_LIGHT_SHELL_LAUNCHED], 0u);
 }
 
 TEST_F(ControlsTest, ShotsAreAtLeast51MsApart) {
     tank.credits = 20;
-    tank.autopilot = 1;
+    tank.autopilot = AUTOPILOT_DRIVES;
     tank.on_key_down(SDLK_LCTRL);
     advance_test_clock(2000);
     tank.last_shot_time = game_ticks() - 50;
     tank.on_key_up(SDLK_LCTRL);
     EXPECT_FALSE(tank.projectiles[0].is_active());
     EXPECT_FALSE(tank.charging_shell);  // the charge is spent all the same
-    EXPECT_EQ(tank.autopilot, 0);
+    EXPECT_EQ(tank.autopilot, PLAYER_DRIVES);
     EXPECT_EQ(tank.credits, 20);
     EXPECT_EQ(tank.last_shot_time, game_ticks() - 50);
     // A second release without a press fires nothing either.
@@ -347,7 +349,7 @@ TEST_F(ControlsTest, ShotsAreAtLeast51MsApart) {
     tank.on_key_up(SDLK_LCTRL);
     EXPECT_FALSE(tank.projectiles[0].is_active());
     // 51 ms after the last shot it goes.
-    tank.fire_shell(5);
+    tank.fire_shell(SHOT_MEDIUM);
     EXPECT_TRUE(tank.projectiles[0].is_active());
     EXPECT_EQ(tank.credits, 16);
 }
@@ -355,14 +357,14 @@ TEST_F(ControlsTest, ShotsAreAtLeast51MsApart) {
 TEST_F(ControlsTest, FullSlotsFireNothingAndCostNothing) {
     for (Projectile& shot : tank.projectiles) shot.active = true;
     tank.credits = 20;
-    tank.autopilot = 1;
+    tank.autopilot = AUTOPILOT_DRIVES;
     tank.last_shot_time = 90000;
     charge_shell_for(4000);
     EXPECT_FALSE(tank.charging_shell);
-    EXPECT_EQ(tank.autopilot, 0);
+    EXPECT_EQ(tank.autopilot, PLAYER_DRIVES);
     EXPECT_EQ(tank.credits, 20);
     EXPECT_EQ(tank.last_shot_time, 90000u);
-    EXPECT_EQ(sound_requests[4], 0u);
+    EXPECT_EQ(sound_requests[SOUND_HEAVY_SHELL_LAUNCHED], 0u);
 }
 
 TEST_F(ControlsTest, TheLowestFreeSlotFiresFromTheBarrelTip) {
@@ -384,14 +386,14 @@ TEST_F(ControlsTest, TheLowestFreeSlotFiresFromTheBarrelTip) {
 TEST_F(ControlsTest, FirePressSoundsOnlyInPlayAndStartsAReadyIntermission) {
     tank.on_key_down(SDLK_LCTRL);
     tank.on_key_down(SDLK_TAB);
-    EXPECT_EQ(sound_requests[0], 1u);
-    EXPECT_EQ(sound_requests[1], 1u);
+    EXPECT_EQ(sound_requests[SOUND_SHELL_FIRE_PRESSED], 1u);
+    EXPECT_EQ(sound_requests[SOUND_DIRT_FIRE_PRESSED], 1u);
     EXPECT_FALSE(playing);  // the intermission is not ready yet
 
-    tank.state = 1;
+    tank.state = TANK_WAITING;
     intermission_ready = true;
     tank.on_key_down(SDLK_CAPSLOCK);
-    EXPECT_EQ(sound_requests[0], 1u);
+    EXPECT_EQ(sound_requests[SOUND_SHELL_FIRE_PRESSED], 1u);
     EXPECT_TRUE(playing);
     EXPECT_EQ(tank.charge_shell_since, game_ticks());
 }
@@ -405,15 +407,15 @@ TEST_F(ControlsTest, ARepeatedFireKeyDownKeepsTheCharge) {
     EXPECT_TRUE(tank.on_key_down(SDLK_LCTRL));
     advance_test_clock(10);
     tank.on_key_up(SDLK_LCTRL);
-    EXPECT_EQ(tank.projectiles[0].kind, 9);
-    EXPECT_EQ(sound_requests[0], 1u);
+    EXPECT_EQ(tank.projectiles[0].kind, SHOT_HEAVY);
+    EXPECT_EQ(sound_requests[SOUND_SHELL_FIRE_PRESSED], 1u);
 
     advance_test_clock(100);
     tank.on_key_down(SDLK_LCTRL);
     advance_test_clock(10);
     tank.on_key_up(SDLK_LCTRL);
-    EXPECT_EQ(tank.projectiles[1].kind, 1);
-    EXPECT_EQ(sound_requests[0], 2u);
+    EXPECT_EQ(tank.projectiles[1].kind, SHOT_LIGHT);
+    EXPECT_EQ(sound_requests[SOUND_SHELL_FIRE_PRESSED], 2u);
 }
 
 // The two shell keys are held apart: the second one's key-down is a press of its own.
@@ -423,7 +425,7 @@ TEST_F(ControlsTest, TheOtherFireKeyOfTheSameKindStillRestartsTheCharge) {
     advance_test_clock(3000);
     tank.on_key_down(SDLK_CAPSLOCK);
     EXPECT_EQ(tank.charge_shell_since, game_ticks());
-    EXPECT_EQ(sound_requests[0], 2u);
+    EXPECT_EQ(sound_requests[SOUND_SHELL_FIRE_PRESSED], 2u);
 }
 
 // Joystick buttons are never repeated: a second press without a release still presses.
@@ -432,23 +434,23 @@ TEST_F(ControlsTest, APadFirePressIsNotFilteredLikeAKey) {
     advance_test_clock(500);
     tank.on_pad_down(0, 0, 0, 0, 0, 1, 0, 0, 0);
     EXPECT_EQ(tank.charge_shell_since, game_ticks());
-    EXPECT_EQ(sound_requests[0], 2u);
+    EXPECT_EQ(sound_requests[SOUND_SHELL_FIRE_PRESSED], 2u);
 }
 
 TEST_F(ControlsTest, AFirePressLetsATankThatSatOutJoinIn) {
     tank.alive = false;
-    tank.state = 1;
+    tank.state = TANK_WAITING;
     tank.power = 50;
     tank.y = 80;
     tank.charging_dirt = true;
     tank.on_key_down(SDLK_LCTRL);
     EXPECT_TRUE(tank.alive);
-    EXPECT_EQ(tank.state, 2);
+    EXPECT_EQ(tank.state, TANK_IN_PLAY);
     EXPECT_FLOAT_EQ(tank.power, 30);
     EXPECT_FLOAT_EQ(tank.y, -5);
     EXPECT_FALSE(tank.charging_dirt);
     EXPECT_TRUE(tank.charging_shell);
-    EXPECT_EQ(sound_requests[0], 0u);  // it was not in play when pressed
+    EXPECT_EQ(sound_requests[SOUND_SHELL_FIRE_PRESSED], 0u);  // it was not in play when pressed
 
     // A survivor of the last round joins where it stands.
     Tank& other = tanks[1];
@@ -468,10 +470,10 @@ TEST_F(ControlsTest, ADestroyedTankChargesButNeverFires) {
     EXPECT_FALSE(tank.alive);
     EXPECT_FLOAT_EQ(tank.y, 80);
     EXPECT_TRUE(tank.charging_shell);
-    tank.autopilot = 1;
+    tank.autopilot = AUTOPILOT_DRIVES;
     advance_test_clock(500);
     tank.on_key_up(SDLK_LCTRL);
     EXPECT_FALSE(tank.charging_shell);
     EXPECT_FALSE(tank.projectiles[0].is_active());
-    EXPECT_EQ(tank.autopilot, 1);
+    EXPECT_EQ(tank.autopilot, AUTOPILOT_DRIVES);
 }

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/dimensions.h"
 #include "playfield/raster.h"
 #include "core/assets.h"
 #include "core/clock.h"
@@ -67,8 +68,9 @@ class FlightTest : public GameTest {
 
     // Sky above the given row, solid ground from it down.
     static void fill_ground_from(int row) {
-        for (int y = 0; y < 240; ++y)
-            for (int x = 0; x < 320; ++x) put_pixel(Playfield, x, y, y >= row ? GROUND : 0);
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
+                put_pixel(Playfield, x, y, y >= row ? GROUND : 0);
     }
 
     static int active_sparks() {
@@ -206,7 +208,8 @@ TEST_F(FlightTest, OnlySolidPixelsInsideTheScreenCountAsGround) {
         if (c.outcome == IMPACT) {
             // The crater lands at the rounded position, when that lies on the field.
             const int rx = round_half_up(c.x), ry = round_half_up(c.y);
-            EXPECT_EQ(get_pixel(Playfield, rx, ry), rx < 320 && ry < 240 ? CRATER_MARK[0] : -1);
+            EXPECT_EQ(get_pixel(Playfield, rx, ry),
+                      rx < 320 && ry < SCREEN_HEIGHT ? CRATER_MARK[0] : -1);
         }
     }
     EXPECT_EQ(sound_requests[SIDE_EXIT_SOUND], 0u);

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <random>
 
+#include "core/dimensions.h"
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/game_state.h"
@@ -21,11 +22,11 @@ namespace {
 
 // The settling pass one pixel call at a time, as the game did it before it read memory in bulk.
 void settle_pixel_by_pixel(SDL_Surface* field) {
-    for (int x = 0; x < 320; ++x) {
+    for (int x = 0; x < SCREEN_WIDTH; ++x) {
         int solid_above = 0;
         int here = get_pixel(field, x, 0);
         int y = 0;
-        while (y < 240) {
+        while (y < SCREEN_HEIGHT) {
             if (here == 0) {
                 solid_above = 0;
                 ++y;
@@ -140,8 +141,8 @@ TEST_F(RecordedRound, EveryFrameSettlesAndCopiesAsThePlainWaysDo) {
     std::srand(1234);
     start_tanks_like_the_game();
     playing = true;
-    SDL_Surface* screen_ours = make_surface(320, 240);
-    SDL_Surface* screen_sdls = make_surface(320, 240);
+    SDL_Surface* screen_ours = make_surface(SCREEN_WIDTH, SCREEN_HEIGHT);
+    SDL_Surface* screen_sdls = make_surface(SCREEN_WIDTH, SCREEN_HEIGHT);
     int frames_with_falls = 0;
     int round_frames = 0;
     const int FRAMES = 4200;  // past the 60 s of a round at 16 ms a frame
@@ -171,8 +172,14 @@ TEST(SettlingInBulk, NoiseOfEveryDepthAndSizeSettlesAsPixelByPixel) {
     };
     // The Playfield's own shape in every depth, and fields narrower, wider, shorter and taller
     // than the 320 x 240 the pass covers.
-    const Case cases[] = {{320, 240, 3}, {320, 240, 1}, {320, 240, 2}, {320, 240, 4},
-                          {100, 60, 3},  {333, 250, 3}, {7, 241, 3},   {320, 1, 3}};
+    const Case cases[] = {{SCREEN_WIDTH, SCREEN_HEIGHT, 3},
+                          {SCREEN_WIDTH, SCREEN_HEIGHT, 1},
+                          {SCREEN_WIDTH, SCREEN_HEIGHT, 2},
+                          {SCREEN_WIDTH, SCREEN_HEIGHT, 4},
+                          {100, 60, 3},
+                          {333, 250, 3},
+                          {7, 241, 3},
+                          {320, 1, 3}};
     unsigned seed = 1;
     for (const Case& c : cases) {
         SDL_Surface* field = make_surface(c.w, c.h, c.bytes);
@@ -188,11 +195,12 @@ TEST(SettlingInBulk, ALooseRunInOneColumnMovesOnlyThatColumn) {
     // Row pairs are searched in bulk: a single loose pixel at either edge, or in a column whose
     // pixel shares its bytes with its neighbours', must still be found.
     for (int x : {0, 1, 159, 318, 319}) {
-        SDL_Surface* field = make_surface(320, 240, 3);
+        SDL_Surface* field = make_surface(SCREEN_WIDTH, SCREEN_HEIGHT, 3);
         SDL_FillRect(field, nullptr, 0);
-        for (int c = 0; c < 320; ++c) put_pixel(field, c, 200, 0x0CDC14);  // a floor, held up
-        for (int y = 201; y < 240; ++y)
-            for (int c = 0; c < 320; ++c) put_pixel(field, c, y, 0x0CF06C);
+        for (int c = 0; c < SCREEN_WIDTH; ++c)
+            put_pixel(field, c, 200, 0x0CDC14);  // a floor, held up
+        for (int y = 201; y < SCREEN_HEIGHT; ++y)
+            for (int c = 0; c < SCREEN_WIDTH; ++c) put_pixel(field, c, y, 0x0CF06C);
         put_pixel(field, x, 50, 0x010000);  // only its last byte is set
         bool moved = false;
         EXPECT_TRUE(settles_alike(field, &moved)) << x;
@@ -205,9 +213,11 @@ TEST(SettlingInBulk, ALooseRunInOneColumnMovesOnlyThatColumn) {
 }
 
 TEST(CopyInBulk, EveryPairOfFormatsGivesTheBlitsBytes) {
-    SDL_Surface* picture = make_picture(320, 240, 0, -1);  // red low, as a loaded PNG
+    SDL_Surface* picture =
+        make_picture(SCREEN_WIDTH, SCREEN_HEIGHT, 0, -1);  // red low, as a loaded PNG
     fill_with_noise(picture, 77);
-    SDL_Surface* screen = make_surface(320, 240);  // red high, as the video surface
+    SDL_Surface* screen =
+        make_surface(SCREEN_WIDTH, SCREEN_HEIGHT);  // red high, as the video surface
     fill_with_noise(screen, 78);
 
     // Mirrored byte orders, both ways: the game's own swap.
@@ -215,15 +225,15 @@ TEST(CopyInBulk, EveryPairOfFormatsGivesTheBlitsBytes) {
     EXPECT_TRUE(copies_alike(screen, picture));
     // The same format, other depths, a colour key, alpha: SDL's blit does it.
     EXPECT_TRUE(copies_alike(screen, screen));
-    SDL_Surface* deep = make_surface(320, 240, 4);
+    SDL_Surface* deep = make_surface(SCREEN_WIDTH, SCREEN_HEIGHT, 4);
     fill_with_noise(deep, 79);
     EXPECT_TRUE(copies_alike(deep, screen));
     EXPECT_TRUE(copies_alike(picture, deep));
-    SDL_Surface* keyed = make_picture(320, 240, 0, 0x00FF00);
+    SDL_Surface* keyed = make_picture(SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0x00FF00);
     fill_with_noise(keyed, 80);
     put_pixel(keyed, 3, 3, 0x00FF00);
     EXPECT_TRUE(copies_alike(keyed, screen));
-    SDL_Surface* faded = make_picture(320, 240, 0, -1);
+    SDL_Surface* faded = make_picture(SCREEN_WIDTH, SCREEN_HEIGHT, 0, -1);
     fill_with_noise(faded, 81);
     SDL_SetAlpha(faded, SDL_SRCALPHA, 100);
     EXPECT_TRUE(copies_alike(faded, screen));

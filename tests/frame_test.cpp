@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dimensions.h"
 #include "playfield/raster.h"
 #include "core/assets.h"
 #include "core/clock.h"
@@ -14,6 +15,7 @@
 #include "core/sound.h"
 #include "hud/numbers.h"
 #include "support/fixtures.h"
+#include "shot/shot_kinds.h"
 #include "tank/tank.h"
 
 // The frame body with the real pictures on a blank Screen. Parked tanks count as destroyed
@@ -57,12 +59,12 @@ TEST_F(FrameTest, SuddenDeathAtSixtySecondsEndsTheRoundWithNoWinner) {
 
     play_round_started(59999);
     run_frame();
-    EXPECT_EQ(sound_requests[16], 0u);
+    EXPECT_EQ(sound_requests[SOUND_TANK_DESTROYED], 0u);
     EXPECT_TRUE(playing);
 
     play_round_started(60000);
     run_frame();
-    EXPECT_EQ(sound_requests[16], 10u);
+    EXPECT_EQ(sound_requests[SOUND_TANK_DESTROYED], 10u);
     EXPECT_EQ(alive_count(), 0);
     EXPECT_FALSE(playing);
     EXPECT_TRUE(round_pending);
@@ -83,7 +85,7 @@ TEST_F(FrameTest, TheLastTwoTanksDestroyedInOneFrameScoreNoWin) {
     last_winner = 6;
     // A heavy shell of the long-dead tank 0 sits halfway between them.
     Projectile& shell = tanks[0].projectiles[0];
-    shell.launch(0, 9, 104, 236, 0, 0, 0);
+    shell.launch(0, SHOT_HEAVY, 104, 236, 0, 0, 0);
     play_round_started(1000);
 
     run_frame();
@@ -192,8 +194,8 @@ TEST_F(FrameTest, RoundSetUpSeventySecondsLaterDamagesEveryTankBeforeTheResetUnh
     for (int n = 0; n < SOUND_REQUEST_COUNT; ++n) EXPECT_EQ(sound_requests[n], 0u) << n;
     for (Tank& tank : tanks)
         for (const Projectile& shot : tank.projectiles) EXPECT_FALSE(shot.is_active());
-    play_sound(15);  // requests are heard again after the pass
-    EXPECT_EQ(sound_requests[15], 1u);
+    play_sound(SOUND_TANK_HIT);  // requests are heard again after the pass
+    EXPECT_EQ(sound_requests[SOUND_TANK_HIT], 1u);
     sound_enabled = false;
     EXPECT_FALSE(round_pending);
     EXPECT_EQ(round_start, now());
@@ -215,10 +217,12 @@ TEST_F(FrameTest, ANewRoundPaintsTerrainLabelsAndDropsEveryTankIn) {
     run_frame();
 
     int ground_columns = 0;
-    for (int x = 0; x < 320; ++x) ground_columns += get_pixel(Playfield, x, 239) != 0 ? 1 : 0;
+    for (int x = 0; x < SCREEN_WIDTH; ++x)
+        ground_columns += get_pixel(Playfield, x, 239) != 0 ? 1 : 0;
     EXPECT_GT(ground_columns, 250);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 320; ++x) ASSERT_EQ(get_pixel(Playfield, x, y), 0) << x << "," << y;
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
+            ASSERT_EQ(get_pixel(Playfield, x, y), 0) << x << "," << y;
     bool columns_taken[TANK_COUNT] = {};
     for (Tank& tank : tanks) {
         EXPECT_TRUE(tank.alive);
@@ -312,7 +316,7 @@ class MatchEndTest : public FrameTest {
         // Frame i of the winner screen filled with its own grey, to see which band shows.
         SDL_Surface* bands = make_picture(320, 2400);
         for (int i = 0; i < TANK_COUNT; ++i) {
-            SDL_Rect band = {0, static_cast<Sint16>(240 * i), 320, 240};
+            SDL_Rect band = {0, static_cast<Sint16>(240 * i), SCREEN_WIDTH, SCREEN_HEIGHT};
             SDL_FillRect(bands, &band, band_grey(i));
         }
         win_screen = std::make_unique<PictureSwap>(win_screen_picture, bands);
@@ -371,7 +375,7 @@ class NoSky {
 // Whether two surfaces of the Screen's size hold the same pixels in rows top..bottom-1.
 static void expect_same_rows(SDL_Surface* actual, SDL_Surface* expected, int top, int bottom) {
     for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < 320; ++x)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
             ASSERT_EQ(get_pixel(actual, x, y), get_pixel(expected, x, y)) << x << "," << y;
 }
 
@@ -384,9 +388,9 @@ TEST_F(MatchEndTest, TheWinnerScreenShowsTheWinnerAndItsWinCount) {
     tanks[7].survived_last_round = true;  // it stays at the bottom, halo and all
     run_frame();
 
-    SDL_Surface* expected = make_surface(320, 240);
+    SDL_Surface* expected = make_surface(SCREEN_WIDTH, SCREEN_HEIGHT);
     SDL_FillRect(expected, nullptr, band_grey(7));
-    SDL_Surface* blank = make_surface(320, 240);
+    SDL_Surface* blank = make_surface(SCREEN_WIDTH, SCREEN_HEIGHT);
     SDL_FillRect(blank, nullptr, band_grey(7));
     draw_number(expected, 109, 14, 7);
     draw_number(expected, 182, 14, 5);
@@ -412,8 +416,8 @@ TEST_F(MatchEndTest, TheHaloCirclesTheWinnerAtTwiceItsWidth) {
 
     const int colour = static_cast<int>(tank_color(tanks[7]));
     int on_ring = 0;
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x) {
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
             if (get_pixel(Screen, x, y) != colour) continue;
             const float distance = std::hypot(x - tanks[7].x, y - tanks[7].y);
             // The barrel is the only other thing in the full colour, within 7 pixels.
@@ -432,7 +436,7 @@ TEST_F(FrameTest, TheReadyIntermissionShowsTheRoundsLeftOnItsPlaque) {
     intermission_start = now();
     run_frame();
 
-    SDL_Surface* expected = make_surface(320, 240);
+    SDL_Surface* expected = make_surface(SCREEN_WIDTH, SCREEN_HEIGHT);
     SDL_Rect corner = {0, 0, 0, 0};
     SDL_UpperBlit(Playfield, nullptr, expected, &corner);
     SDL_UpperBlit(rounds_left_picture, nullptr, expected, &corner);

@@ -1,6 +1,7 @@
 #include <climits>
 #include <cmath>
 
+#include "core/dimensions.h"
 #include "combat/impact.h"
 #include "playfield/raster.h"
 #include "core/assets.h"
@@ -219,7 +220,9 @@ TEST_F(ImpactTest, DirtDropHurtsOnlyInsideTheDirtRadiusOfItsKind) {
         queue_draws({16384, 0});  // a wreck's chain blast stays off the impact point
         drop_dirt(c.kind, 60, 80);
         EXPECT_NEAR(target.health, 20 - c.damage, 1e-4);
-        EXPECT_EQ(get_pixel(Playfield, 60, 80), DIRT_MARK[c.kind == 1 ? 0 : c.kind == 5 ? 1 : 2]);
+        EXPECT_EQ(get_pixel(Playfield, 60, 80), DIRT_MARK[c.kind == SHOT_LIGHT    ? 0
+                                                          : c.kind == SHOT_MEDIUM ? 1
+                                                                                  : 2]);
         EXPECT_EQ(total_credits(), 0);
     }
 }
@@ -235,9 +238,10 @@ class StampTest : public ImpactTest {
         ImpactTest::SetUp();
         // The Playfield as the game loads it: sky above row 100, ground from there down.
         SDL_FreeSurface(Playfield);
-        Playfield = make_picture(320, 240, 0, -1);
-        for (int y = 0; y < 240; ++y)
-            for (int x = 0; x < 320; ++x) put_pixel(Playfield, x, y, y >= 100 ? GROUND : 0);
+        Playfield = make_picture(SCREEN_WIDTH, SCREEN_HEIGHT, 0, -1);
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
+                put_pixel(Playfield, x, y, y >= 100 ? GROUND : 0);
         // Crater: 5 x 5, a black 3 x 3 core, a red top-left corner, green elsewhere.
         SDL_FreeSurface(explosion_pictures[0]);
         explosion_pictures[0] = make_picture(5, 5, KEY, KEY);
@@ -256,8 +260,8 @@ class StampTest : public ImpactTest {
     // Every Playfield pixel that differs from its starting value.
     static int changed_pixels() {
         int count = 0;
-        for (int y = 0; y < 240; ++y)
-            for (int x = 0; x < 320; ++x)
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x)
                 if (get_pixel(Playfield, x, y) != before(y)) ++count;
         return count;
     }

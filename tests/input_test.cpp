@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dimensions.h"
 #include "core/assets.h"
 #include "core/clock.h"
 #include "game/input.h"
@@ -13,6 +14,7 @@
 #include "game/program.h"
 #include "support/fixtures.h"
 #include "tank/key_sets.h"
+#include "shot/shot_kinds.h"
 #include "tank/tank.h"
 
 // Fake devices behind input's seams: two pretend joysticks whose stick and buttons the tests
@@ -70,7 +72,7 @@ class InputTest : public GameTest {
     void SetUp() override {
         GameTest::SetUp();
         SDL_FreeSurface(Screen);
-        Screen = SDL_SetVideoMode(320, 240, 24, 0x40000011);
+        Screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 24, 0x40000011);
         SDL_Event stale;
         while (SDL_PollEvent(&stale)) {
         }
@@ -245,7 +247,7 @@ TEST_F(InputTest, SetupTanksResetsEveryTankWithItsNumberAndKeys) {
     setup_tanks();
     for (int i = 0; i < TANK_COUNT; ++i) {
         EXPECT_EQ(tanks[i].index, i);
-        EXPECT_EQ(tanks[i].state, 1);
+        EXPECT_EQ(tanks[i].state, TANK_WAITING);
         EXPECT_EQ(std::memcmp(tanks[i].keys, key_sets[i], sizeof(KeyBinding)), 0);
     }
 }
@@ -515,7 +517,8 @@ TEST_F(InputTest, RepeatedKeyDownsOfAHeldFireKeyKeepTheWholeCharge) {
             Tank& tank = place_tank(t, 160, 120);
             tank.credits = 20;
             const bool shell = role == 4 || role == 6;
-            const unsigned& clicks = sound_requests[shell ? 0 : 1];
+            const unsigned& clicks =
+                sound_requests[shell ? SOUND_SHELL_FIRE_PRESSED : SOUND_DIRT_FIRE_PRESSED];
 
             push_key(SDL_KEYDOWN, code);
             EXPECT_TRUE(poll_input());
@@ -530,7 +533,7 @@ TEST_F(InputTest, RepeatedKeyDownsOfAHeldFireKeyKeepTheWholeCharge) {
             push_key(SDL_KEYUP, code);
             EXPECT_TRUE(poll_input());
             ASSERT_TRUE(tank.projectiles[0].is_active());
-            EXPECT_EQ(tank.projectiles[0].kind, 9);
+            EXPECT_EQ(tank.projectiles[0].kind, SHOT_HEAVY);
             EXPECT_EQ(tank.projectiles[0].owner, shell ? t : -1);
             EXPECT_EQ(tank.credits, 12);
 
@@ -540,7 +543,7 @@ TEST_F(InputTest, RepeatedKeyDownsOfAHeldFireKeyKeepTheWholeCharge) {
             EXPECT_TRUE(poll_input());
             EXPECT_EQ(clicks, 2u);
             ASSERT_TRUE(tank.projectiles[1].is_active());
-            EXPECT_EQ(tank.projectiles[1].kind, 1);
+            EXPECT_EQ(tank.projectiles[1].kind, SHOT_LIGHT);
         }
     }
     EXPECT_EQ(keys_tried, 16);

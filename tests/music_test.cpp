@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dimensions.h"
 #include "core/assets.h"
 #include "core/clock.h"
 #include "core/game_state.h"
@@ -152,7 +153,7 @@ class MusicTest : public GameTest {
     void SetUp() override {
         GameTest::SetUp();
         SDL_FreeSurface(Screen);
-        Screen = SDL_SetVideoMode(320, 240, 24, 0);
+        Screen = SDL_SetVideoMode(SCREEN_WIDTH, SCREEN_HEIGHT, 24, 0);
         SDL_Event stale;
         while (SDL_PollEvent(&stale)) {
         }

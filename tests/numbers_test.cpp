@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/dimensions.h"
 #include "hud/numbers.h"
 #include "playfield/raster.h"
 #include "core/assets.h"
@@ -136,8 +137,8 @@ TEST_F(NumbersTest, WinMarkersStackUpwardWithOneEmptyRowBetween) {
     };
     const Block blocks[] = {{48, 216}, {48, 205}, {48, 194}, {0, 216}};
     int wrong = 0;
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x) {
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
             bool inside = false;
             for (const Block& b : blocks)
                 inside |= x >= b.left && x < b.left + 7 && y >= b.top && y < b.top + 10;

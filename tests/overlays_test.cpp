@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "core/dimensions.h"
 #include "hud/overlays.h"
 #include "playfield/raster.h"
 #include "core/assets.h"
@@ -49,7 +50,7 @@ Source source_at(int x, int y) {
 // the following columns to its right, column 320 following the picture's last column.
 void expect_band_row(int row, int id, int picture_row, int first_column, int width) {
     int wrong = 0;
-    for (int x = 0; x < 320; ++x) {
+    for (int x = 0; x < SCREEN_WIDTH; ++x) {
         int column = first_column + x;
         if (column >= width) column = column - width + 320;
         const Source expected = {id, column, picture_row};
@@ -61,7 +62,7 @@ void expect_band_row(int row, int id, int picture_row, int first_column, int wid
 }
 
 void expect_empty_row(int row) {
-    for (int x = 0; x < 320; ++x)
+    for (int x = 0; x < SCREEN_WIDTH; ++x)
         if (get_pixel(Screen, x, row) != 0) {
             ADD_FAILURE() << "row " << row << " is not empty at x " << x;
             return;
@@ -97,8 +98,8 @@ TEST_F(OverlaysTest, BannerFallsFromItsMiddleRowAndRestsFourPixelsAboveTheWinner
         EXPECT_EQ(banner_has_landed(), c.ready) << "at " << c.elapsed << " ms";
         EXPECT_FALSE(intermission_ready) << "drawing the banner decides nothing";
         int wrong = 0;
-        for (int y = 0; y < 240; ++y)
-            for (int x = 0; x < 320; ++x) {
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x) {
                 const bool inside = x >= 96 && x < 106 && y >= c.top && y < c.top + 20;
                 const Source expected = inside ? Source{1, x - 96, y - c.top} : EMPTY;
                 if (!(source_at(x, y) == expected) && wrong++ == 0)
@@ -254,7 +255,7 @@ TEST_F(OverlaysTest, SkyDrawsTheNineLayersInOrderWithTheirRowsSpeedsAndBobbing) 
             drawn_rows.insert(b.top + r);
             expect_band_row(b.top + r, b.id, r, b.offset, 700);
         }
-    for (int row = 0; row < 240; ++row)
+    for (int row = 0; row < SCREEN_HEIGHT; ++row)
         if (!drawn_rows.count(row)) expect_empty_row(row);
     for (Uint32 clock : scroll_clocks) EXPECT_EQ(clock, game_ticks() - 1000);
 }
@@ -279,8 +280,8 @@ using Point = std::pair<int, int>;
 
 std::set<Point> lit_pixels(Uint32 colour) {
     std::set<Point> points;
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x) {
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
             const int pixel = get_pixel(Screen, x, y);
             if (pixel == 0) continue;
             EXPECT_EQ(pixel, static_cast<int>(colour)) << "at " << x << "," << y;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/dimensions.h"
 #include "core/assets.h"
 #include "support/fixtures.h"
 
@@ -123,7 +124,7 @@ class PaletteInPics : public ::testing::Test {
 };
 
 TEST_F(PaletteInPics, ABackgroundThatIsNot24BitRgbIsRefusedLikeAMissingOne) {
-    replace_with_palette_picture("background.png", 320, 240);
+    replace_with_palette_picture("background.png", SCREEN_WIDTH, SCREEN_HEIGHT);
     ASSERT_EQ(chdir(dir.c_str()), 0);
     EXPECT_FALSE(load_pictures());
     ASSERT_NE(picture_failure(), nullptr);

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/dimensions.h"
 #include "core/assets.h"
 #include "game/input.h"
 #include "game/pace.h"
@@ -72,7 +73,7 @@ static int differences_from_reference(const SDL_Surface* picture, const SDL_Surf
 }
 
 TEST(ScalerTest, EveryScaleFromOneToEightMatchesTheReferenceEnlargement) {
-    SDL_Surface* picture = patterned_picture(320, 240);
+    SDL_Surface* picture = patterned_picture(SCREEN_WIDTH, SCREEN_HEIGHT);
     for (int bytes : {3, 4}) {
         for (int scale = 1; scale <= 8; ++scale) {
             SDL_Surface* target = target_surface(320 * scale, 240 * scale, bytes);
@@ -97,11 +98,12 @@ TEST(ScalerTest, OddWindowsGetTheBlockCentredWithBlackBars) {
         {1280, 1023, 3, 4, true}, {643, 487, 2, 2, false},   {327, 900, 4, 1, false},
         {2000, 241, 4, 1, true},  {3840, 2160, 4, 9, false},
     };
-    SDL_Surface* picture = patterned_picture(320, 240);
+    SDL_Surface* picture = patterned_picture(SCREEN_WIDTH, SCREEN_HEIGHT);
     for (const Case& c : cases) {
         SDL_Surface* target = target_surface(c.w, c.h, c.bytes, c.reversed);
-        enlarge_centred(picture, target, fitting_scale(320, 240, c.w, c.h));
-        EXPECT_EQ(fitting_scale(320, 240, c.w, c.h), c.scale) << c.w << "x" << c.h;
+        enlarge_centred(picture, target, fitting_scale(SCREEN_WIDTH, SCREEN_HEIGHT, c.w, c.h));
+        EXPECT_EQ(fitting_scale(SCREEN_WIDTH, SCREEN_HEIGHT, c.w, c.h), c.scale)
+            << c.w << "x" << c.h;
         EXPECT_EQ(differences_from_reference(picture, target, c.scale), 0)
             << c.w << "x" << c.h << ", " << c.bytes << " bytes";
         SDL_FreeSurface(target);
@@ -127,11 +129,11 @@ TEST(ScalerTest, AScaleTooLargeForTheTargetComesDownUntilItFits) {
 }
 
 TEST(ScalerTest, TheFittingScaleIsTheLargestWholeOneAndAtLeastOne) {
-    EXPECT_EQ(fitting_scale(320, 240, 960, 720), 3);
-    EXPECT_EQ(fitting_scale(320, 240, 959, 720), 2);
-    EXPECT_EQ(fitting_scale(320, 240, 1920, 719), 2);
-    EXPECT_EQ(fitting_scale(320, 240, 100, 100), 1);
-    EXPECT_EQ(fitting_scale(320, 240, 0, 0), 1);
+    EXPECT_EQ(fitting_scale(SCREEN_WIDTH, SCREEN_HEIGHT, 960, 720), 3);
+    EXPECT_EQ(fitting_scale(SCREEN_WIDTH, SCREEN_HEIGHT, 959, 720), 2);
+    EXPECT_EQ(fitting_scale(SCREEN_WIDTH, SCREEN_HEIGHT, 1920, 719), 2);
+    EXPECT_EQ(fitting_scale(SCREEN_WIDTH, SCREEN_HEIGHT, 100, 100), 1);
+    EXPECT_EQ(fitting_scale(SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0), 1);
 }
 
 TEST(DefaultScaleTest, TheDefaultScaleLeavesRoomOnTheDesktop) {
@@ -254,8 +256,9 @@ TEST_F(WindowTest, AScaledWindowShowsTheScreenEnlargedAndRefitsOnResize) {
     EXPECT_EQ(window->h, 720);
     EXPECT_FALSE(window->flags & SDL_FULLSCREEN);
 
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x) put_pixel(Screen, x, y, (x * 3) << 16 | (y * 7) << 8 | 9);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
+            put_pixel(Screen, x, y, (x * 3) << 16 | (y * 7) << 8 | 9);
     present_screen();
     EXPECT_EQ(differences_from_reference(Screen, window_surface(), 3), 0);
 

@@ -28,7 +28,7 @@ class StartUpTest : public GameTest {
         for (Tank& tank : tanks) {
             tank.survived_last_round = true;
             tank.health = 0;
-            tank.state = 1;
+            tank.state = TANK_WAITING;
             tank.alive = false;
             std::memset(tank.keys, 0, sizeof(KeyBinding));
         }
@@ -62,7 +62,7 @@ TEST_F(StartUpTest, EveryTankDropsInWithItsKeysAndNoneIsASurvivor) {
             const Tank& tank = tanks[i];
             EXPECT_FALSE(tank.survived_last_round) << i;
             EXPECT_TRUE(tank.alive) << i;
-            EXPECT_EQ(tank.state, 2) << i;
+            EXPECT_EQ(tank.state, TANK_IN_PLAY) << i;
             EXPECT_FLOAT_EQ(tank.health, 20) << i;
             EXPECT_EQ(std::memcmp(tank.keys, key_sets[i], sizeof(KeyBinding)), 0) << i;
             // Ten tanks in ten columns: the columns were all free at the start.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/dimensions.h"
 #include "playfield/raster.h"
 #include "support/fixtures.h"
 
@@ -69,7 +70,7 @@ class Raster : public ::testing::Test {
 // --- pixels ---------------------------------------------------------------------------------
 
 TEST_F(Raster, ReadsOutsideTheSurfaceGiveMinusOneAndTheLastPixelIsInside) {
-    SDL_Surface* s = surface(320, 240);
+    SDL_Surface* s = surface(SCREEN_WIDTH, SCREEN_HEIGHT);
     put_pixel(s, 319, 239, 0x0CDC14);
     EXPECT_EQ(get_pixel(s, 319, 239), 0x0CDC14);
     const Pixel outside[] = {{-1, 0}, {0, -1}, {320, 0}, {0, 240}, {320, 239}, {INT_MIN, 5}};
@@ -79,7 +80,7 @@ TEST_F(Raster, ReadsOutsideTheSurfaceGiveMinusOneAndTheLastPixelIsInside) {
 TEST_F(Raster, WritesOutsideTheSurfaceDoNotSpillIntoNeighbouringRows) {
     // On a 320-wide 3-byte surface the rows have no padding: (320, 0) would be (0, 1) and
     // (-1, 1) would be (319, 0) if the bounds were not tested.
-    SDL_Surface* s = surface(320, 240);
+    SDL_Surface* s = surface(SCREEN_WIDTH, SCREEN_HEIGHT);
     const Pixel outside[] = {{320, 0}, {-1, 1}, {0, 240}, {0, -1}, {319, -1}, {INT_MAX, 0}};
     for (const Pixel& p : outside) put_pixel(s, p.first, p.second, 0x123456);
     EXPECT_EQ(count_nonzero_pixels(s), 0);
@@ -273,10 +274,10 @@ TEST_F(Raster, LinesPlotTheTruncatedLengthFromBTowardAButNeverA) {
 
 TEST_F(Raster, AVerticalLineFromTheBottomEdgeFillsExactlyItsLengthInRows) {
     for (int h : {0, 1, 2, 97, 220, 240}) {
-        SDL_Surface* s = surface(320, 240);
+        SDL_Surface* s = surface(SCREEN_WIDTH, SCREEN_HEIGHT);
         draw_line(7, 240, 7, 240 - h, 0x0CF06C, s);
         EXPECT_EQ(count_nonzero_pixels(s), h) << h;
-        for (int y = 0; y < 240; ++y)
+        for (int y = 0; y < SCREEN_HEIGHT; ++y)
             ASSERT_EQ(get_pixel(s, 7, y), y >= 240 - h ? 0x0CF06C : 0) << "h " << h << " y " << y;
     }
 }

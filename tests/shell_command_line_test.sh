@@ -2,37 +2,14 @@
 # The real program's command line and data folder, headless: --help, --version, bad options
 # ending with status 2 before anything opens, --data and an installed game started from
 # another folder. Called from the repo root with the path of the game.
-set -u
-game="$(realpath "$1")"
-repo="$(pwd)"
-work="$(mktemp -d)"
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/support/script_lib.sh"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-passed=0
-failed=0
-expect() { # description, then a command that must succeed
-    local what="$1"
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAIL: $what"
-        echo "  standard output:" && sed 's/^/    /' "$work/out" 2>/dev/null | head -20
-        echo "  standard error:" && sed 's/^/    /' "$work/err" 2>/dev/null | head -20
-    fi
-}
-run() { # runs the game to its end in folder $1 with the options after it; status in $status
+run() { # runs the game to its end (30 s at most) in folder $1 with the options after it
     local dir="$1"
     shift
-    status=0
-    (cd "$dir" && exec timeout -k 5 30 "$game" "$@" >"$work/out" 2>"$work/err") || status=$?
+    game_time_limit=30 start_game "$dir" -- "$@"
+    finish_game
 }
 lines() { wc -l <"$work/$1"; }
 
@@ -66,33 +43,13 @@ check_bad "--present-hz" --present-hz
 check_bad "$work/nowhere" --data "$work/nowhere"
 
 # --- --data: the game started in an empty folder plays from the data folder it was given.
-mkdir -p "$work/empty" "$work/data"
-cp -r "$repo/pics" "$repo/sounds" "$repo/music" "$work/data/"
-start() { # folder, then options; runs in the background
-    local dir="$1"
-    shift
-    (cd "$dir" && exec timeout -k 5 60 "$game" "$@" >"$work/out" 2>"$work/err") &
-    game_pid=$!
-}
-started() { # the start-up report completes within 30 s
-    for _ in $(seq 300); do
-        grep -q "joysticks found" "$work/out" 2>/dev/null && return 0
-        kill -0 "$game_pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-stop() { # SIGTERM; the status goes into $status
-    kill -TERM "$game_pid" 2>/dev/null
-    status=0
-    wait "$game_pid" || status=$?
-    game_pid=""
-}
-start "$work/empty" --data "$work/data" --sound --fps 250 --present-hz 30
+mkdir -p "$work/empty"
+data="$(copy_assets)"
+start_game "$work/empty" -- --data "$data" --sound --fps 250 --present-hz 30
 expect "--data: the game starts in an empty folder" started
 sleep 0.5
 expect "--data: frames run" kill -0 "$game_pid"
-stop
+stop_game TERM
 expect "--data: SIGTERM ends with 0 (got $status)" [ "$status" = 0 ]
 expect "--data: no file is missing" bash -c "! grep -q \"Couldn't load\" '$work/err'"
 
@@ -113,12 +70,11 @@ if [ -n "${ZANDRETH_BUILD_DIR:-}" ]; then
     expect "the menu entry starts zandreth" grep -qx "Exec=zandreth" \
         "$work/prefix/share/applications/zandreth.desktop"
     game="$work/prefix/bin/zandreth"
-    start "$work/empty"
+    start_game "$work/empty"
     expect "the installed game starts from another folder" started
-    stop
+    stop_game TERM
     expect "the installed game ends with 0 (got $status)" [ "$status" = 0 ]
     expect "the installed game misses no file" bash -c "! grep -q \"Couldn't load\" '$work/err'"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+summary

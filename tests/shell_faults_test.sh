@@ -3,70 +3,8 @@
 # a background picture of the wrong format, a picture that cannot be read, and sounds with
 # damaged headers. Every one must end in a message and a defined status, never a crash.
 # Called from the repo root with the path of the game.
-set -u
-game="$(realpath "$1")"
-repo="$(pwd)"
-work="$(mktemp -d)"
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); }
-fail() {
-    failed=$((failed + 1))
-    echo "FAIL: $*"
-    echo "  standard output:" && sed 's/^/    /' "$work/out" 2>/dev/null | head -20 | cat -v
-    echo "  standard error:" && sed 's/^/    /' "$work/err" 2>/dev/null | head -20
-}
-expect() { # description, then a command that must succeed
-    local what="$1"
-    shift
-    if "$@"; then pass; else fail "$what"; fi
-}
-has_line() { grep -qxF -- "$2" "$work/$1"; }
-count_lines() { grep -c -- "$2" "$work/$1"; }
-
-# Starts the game headless in a directory with extra environment; its output goes to
-# $work/out and $work/err, emptied first so that no wait sees the last run's lines. timeout
-# passes on the signals sent to it and ends a hung game.
-start_game() {
-    local dir="$1"
-    shift
-    : >"$work/out" && : >"$work/err"
-    (cd "$dir" && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$@" \
-        timeout -k 5 60 "$game" >"$work/out" 2>"$work/err" </dev/null) &
-    game_pid=$!
-}
-
-# Waits (at most 30 s) until a file of $work has a line matching a pattern, or the game ended.
-wait_for() {
-    for _ in $(seq 300); do
-        grep -q -- "$2" "$work/$1" 2>/dev/null && return 0
-        kill -0 "$game_pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-
-# Waits for the game to end; its exit status goes into $status.
-finish_game() {
-    status=0
-    wait "$game_pid" || status=$?
-    game_pid=""
-}
-
-# A fresh copy of the assets to damage.
-copy_assets() {
-    local dir="$work/assets_$RANDOM$RANDOM"
-    mkdir -p "$dir"
-    cp -r "$repo/pics" "$repo/sounds" "$repo/music" "$dir/"
-    echo "$dir"
-}
+source "$(dirname "$0")/support/script_lib.sh"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 # --- A signal before SDL is up: start-up stops where the handlers are in place (before the
 # tanks load their pictures) until the signal has arrived; then the game quits in order.
@@ -74,8 +12,7 @@ for signal in TERM INT HUP; do
     start_game "$repo" ZANDRETH_TEST_PAUSE_AT_START=1
     expect "start-up pauses for the SIG$signal test" \
         wait_for err "^Start-up paused: waiting for a signal$"
-    kill -"$signal" "$game_pid" 2>/dev/null
-    finish_game
+    stop_game "$signal"
     expect "SIG$signal before SDL_Init ends with status 0 (got $status)" [ "$status" = 0 ]
     expect "SIG$signal before SDL_Init: start-up completed in order" \
         has_line out "0 joysticks found"
@@ -83,36 +20,30 @@ done
 
 # --- SIGHUP (the terminal closed) while running: the same orderly end as SIGTERM.
 start_game "$repo"
-expect "start-up report completes (SIGHUP run)" wait_for out "joysticks found"
+expect "start-up report completes (SIGHUP run)" started
 sleep 0.3
 expect "still running frames before SIGHUP" kill -0 "$game_pid"
-kill -HUP "$game_pid" 2>/dev/null
-finish_game
+stop_game HUP
 expect "SIGHUP while running ends with status 0 (got $status)" [ "$status" = 0 ]
 
-# --- Started with SIGHUP ignored (nohup): it stays ignored. No timeout in between here,
-# because timeout would catch the signal itself.
-: >"$work/out" && : >"$work/err"
-(cd "$repo" && trap '' HUP && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    "$game" >"$work/out" 2>"$work/err" </dev/null) &
-game_pid=$!
-expect "start-up report completes (nohup run)" wait_for out "joysticks found"
+# --- Started with SIGHUP ignored (nohup): it stays ignored. No time limit here, because
+# timeout would catch the signal itself; the game inherits the ignoring from this shell.
+trap '' HUP
+game_time_limit="" start_game "$repo"
+trap - HUP
+expect "start-up report completes (nohup run)" started
 kill -HUP "$game_pid" 2>/dev/null
 sleep 0.5
 expect "an ignored SIGHUP leaves the game running" kill -0 "$game_pid"
-kill -TERM "$game_pid" 2>/dev/null
-finish_game
+stop_game TERM
 expect "SIGTERM after an ignored SIGHUP ends with status 0 (got $status)" [ "$status" = 0 ]
 
 # --- No display: without DISPLAY and SDL_VIDEODRIVER, SDL 1.2 falls back to its text-mode
 # driver (caca). That needs a terminal description (without TERM the text library itself
 # exits 1 inside SDL_Init), so TERM is set to the plainest one.
 no_display() {
-    : >"$work/out" && : >"$work/err"
-    (cd "$repo" && exec env -u DISPLAY -u SDL_VIDEODRIVER -u CACA_DRIVER TERM=dumb \
-        SDL_AUDIODRIVER=dummy "$@" timeout -k 5 60 "$game" >"$work/out" 2>"$work/err" \
-        </dev/null) &
-    game_pid=$!
+    start_game "$repo" -u DISPLAY -u SDL_VIDEODRIVER -u CACA_DRIVER TERM=dumb \
+        SDL_AUDIODRIVER=dummy "$@"
 }
 no_display
 finish_game
@@ -127,11 +58,10 @@ else
     # Asked for by name, the text-mode driver is the user's choice: the game runs, and
     # SIGTERM still ends it in order (the text library's own handler does not take over).
     no_display SDL_VIDEODRIVER=caca
-    expect "text mode on request runs" wait_for out "joysticks found"
+    expect "text mode on request runs" started
     sleep 0.3
     expect "text mode on request still running" kill -0 "$game_pid"
-    kill -TERM "$game_pid" 2>/dev/null
-    finish_game
+    stop_game TERM
     expect "text mode on request ends with status 0 on SIGTERM (got $status)" [ "$status" = 0 ]
     expect "text mode on request: no display line" bash -c "! grep -q 'No display' '$work/err'"
 fi
@@ -162,9 +92,8 @@ done
 dir="$(copy_assets)"
 convert "$repo/pics/background.png" "PNG48:$dir/pics/background.png"  # loads as 24-bit
 start_game "$dir"
-expect "a 16-bit-per-channel RGB background loads" wait_for out "joysticks found"
-kill -TERM "$game_pid" 2>/dev/null
-finish_game
+expect "a 16-bit-per-channel RGB background loads" started
+stop_game TERM
 expect "16-bit-per-channel RGB background ends with status 0 (got $status)" [ "$status" = 0 ]
 
 # --- A picture that exists but cannot be read: a directory in its place (root reads any
@@ -194,11 +123,10 @@ write_wav "$dir/sounds/big_explosion.wav" 1 1 1 2 16      # 1 Hz, and played in 
 write_wav "$dir/sounds/hit_metal01.wav" 17 1 22050 0 4    # IMA ADPCM, block align 0
 expect "the test's WAV writer writes 108 bytes" [ "$(wc -c <"$dir/sounds/TARGET03.WAV")" = 108 ]
 start_game "$dir"
-expect "start-up completes with damaged sounds" wait_for out "joysticks found"
+expect "start-up completes with damaged sounds" started
 sleep 0.3
 expect "still running frames with damaged sounds" kill -0 "$game_pid"
-kill -TERM "$game_pid" 2>/dev/null
-finish_game
+stop_game TERM
 expect "damaged sounds: status 0 on SIGTERM (got $status)" [ "$status" = 0 ]
 expect "no channels named" \
     has_line err "Couldn't load sound ./sounds/TARGET03.WAV: 0 channels, not 1 to 8"
@@ -208,5 +136,4 @@ expect "IMA ADPCM named" \
     has_line err "Couldn't load sound ./sounds/hit_metal01.wav: encoding 17 is not plain PCM"
 expect "each damaged sound named once, no other" [ "$(count_lines err 'load sound')" = 3 ]
 
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+summary

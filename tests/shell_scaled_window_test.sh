@@ -3,91 +3,10 @@
 # shows the game's 320x240 frame enlarged by whole pixels; F11 fills the desktop with the frame
 # enlarged 4x, centred between black bars, and F11 again brings the window back; --scale 1 is
 # the original 320x240 window. Called from the repo root with the path of the game.
-set -u
-game="$(realpath "$1")"
-repo="$(pwd)"
-work="$(mktemp -d)"
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/support/script_lib.sh"
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+start_xvfb 1920x1080
 
-passed=0
-failed=0
-expect() { # description, then a command that must succeed
-    local what="$1"
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAIL: $what (after ${SECONDS}s)"
-        echo "  standard output:" && sed 's/^/    /' "$work/out" 2>/dev/null | head -20
-        echo "  standard error:" && sed 's/^/    /' "$work/err" 2>/dev/null | head -20
-    fi
-}
-give_up() {
-    echo "FAIL: $*"
-    echo "0 passed, 1 failed"
-    exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || give_up "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
-for _ in $(seq 100); do
-    timeout -k 1 2 xdotool getmouselocation >/dev/null 2>&1 && break
-    sleep 0.1
-done
-
-# Xlib keeps two tiny strings of its own that it never frees; only that library is excused.
-echo "leak:libX11.so" >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-start_game() { # options of the game
-    (cd "$repo" && exec env SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-        timeout -k 5 60 "$game" "$@" >"$work/out" 2>"$work/err") &
-    game_pid=$!
-}
-find_window() {
-    window="$(timeout -k 2 30 xdotool search --sync --name '^Zandreth$' 2>/dev/null | head -1)"
-    [ -n "$window" ]
-}
-# Waits (at most 10 s) until the window has the size WxH.
-window_becomes() {
-    for _ in $(seq 100); do
-        timeout -k 1 5 xdotool getwindowgeometry "$window" 2>/dev/null |
-            grep -q "Geometry: $1\$" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-press() {
-    timeout -k 1 10 xdotool windowfocus --sync "$window" 2>/dev/null
-    timeout -k 1 5 xdotool key "$1" 2>/dev/null
-}
-quit_game() { # Escape, again if the first press was lost; the exit status goes into $status
-    for _ in $(seq 5); do
-        press Escape
-        timeout -k 1 5 xdotool keyup Escape 2>/dev/null
-        for _ in $(seq 20); do
-            kill -0 "$game_pid" 2>/dev/null || break 2
-            sleep 0.1
-        done
-    done
-    status=0
-    wait "$game_pid" || status=$?
-    game_pid=""
-}
 shot() { # file: what the window shows, wherever it sits on the desktop
     local geometry position
     geometry="$(timeout -k 1 5 xdotool getwindowgeometry "$window")"
@@ -124,17 +43,17 @@ shows_overlay() { # frame
 }
 
 # --- The original window, as a reference frame of the game.
-start_game --scale 1
+start_game "$repo" -- --scale 1
 expect "the --scale 1 window appears" find_window
 expect "the --scale 1 window is 320x240" window_becomes 320x240
 sleep 1
 shot original.png
 expect "the original window shows the game's overlay" shows_overlay original.png
-quit_game
+quit_with_escape
 expect "--scale 1 ends with status 0 (got $status)" [ "$status" = 0 ]
 
 # --- The default window on this desktop: 3x.
-start_game
+start_game "$repo"
 expect "the default window appears" find_window
 expect "the default window is 960x720" window_becomes 960x720
 sleep 1
@@ -168,8 +87,7 @@ shot back.png
 expect "the window again shows the frame enlarged 3x" is_whole_pixel_enlargement back.png 3 frame_back.png
 expect "the frame is the game's picture again" shows_overlay frame_back.png
 expect "still running after F11 twice" kill -0 "$game_pid"
-quit_game
+quit_with_escape
 expect "Escape ends the scaled game with status 0 (got $status)" [ "$status" = 0 ]
 
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+summary

@@ -342,10 +342,10 @@ TEST_F(SoundTest, AMissingChunkPlaysNothing) {
         }
     ASSERT_GT(lost, 0);
     sound_enabled = true;
-    play_sound(16);
+    play_sound(SOUND_TANK_DESTROYED);
     EXPECT_TRUE(chunks_playing().empty());
-    EXPECT_EQ(sound_requests[16], 1u);
-    play_sound(15);  // the other chunks still play
+    EXPECT_EQ(sound_requests[SOUND_TANK_DESTROYED], 1u);
+    play_sound(SOUND_TANK_HIT);  // the other chunks still play
     const std::vector<Mix_Chunk*> playing = chunks_playing();
     ASSERT_EQ(playing.size(), 1u);
     EXPECT_TRUE(holds_sound_file(playing[0], "hit_metal01.wav"));
@@ -355,7 +355,7 @@ TEST_F(SoundTest, RequestsOverlapOnFreeChannels) {
     free_sounds();
     load_sounds();
     sound_enabled = true;
-    for (int i = 0; i < 3; ++i) play_sound(16);
+    for (int i = 0; i < 3; ++i) play_sound(SOUND_TANK_DESTROYED);
     const std::vector<Mix_Chunk*> playing = chunks_playing();
     ASSERT_EQ(playing.size(), 3u);
     for (Mix_Chunk* chunk : playing) {

@@ -1,3 +1,4 @@
+#include "shot/shot_kinds.h"
 #include "playfield/raster.h"
 #include "core/clock.h"
 #include "shot/spark.h"
@@ -44,7 +45,7 @@ TEST_F(SparkTest, StartRecordsWhereWhoAndWhen) {
     spark.start(7, 9, 12.5f, 30.25f);
     EXPECT_TRUE(spark.is_active());
     EXPECT_EQ(spark.owner, 7);
-    EXPECT_EQ(spark.kind, 9);
+    EXPECT_EQ(spark.kind, SHOT_HEAVY);
     EXPECT_FLOAT_EQ(spark.x, 12.5f);
     EXPECT_FLOAT_EQ(spark.y, 30.25f);
     EXPECT_EQ(spark.start_tick, 100000u);

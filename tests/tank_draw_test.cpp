@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dimensions.h"
 #include "playfield/raster.h"
 #include "core/assets.h"
 #include "support/fixtures.h"
@@ -155,8 +156,9 @@ TEST_F(TankDrawTest, FullPowerFillsItsScaleAndCreditsGrowPastTheirs) {
 TEST_F(TankDrawTest, FallingTankHasNoMeters) {
     tank.fall_speed = 0.5f;
     tank.draw(Screen, Playfield);
-    for (int y = 104; y < 240; ++y)
-        for (int x = 0; x < 320; ++x) ASSERT_EQ(get_pixel(Screen, x, y), 0) << x << "," << y;
+    for (int y = 104; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x)
+            ASSERT_EQ(get_pixel(Screen, x, y), 0) << x << "," << y;
     EXPECT_EQ(barrel_columns(95), std::vector<int>{100});
     EXPECT_EQ(get_pixel(Screen, 100, 103), SHADE);  // the outline is there
 }
@@ -205,8 +207,8 @@ TEST_F(TankDrawTest, PlayersBodyIsStampedIntoThePlayfieldWithADomeOnTheScreen) {
         for (int col = 0; col < 9; ++col)
             EXPECT_EQ(get_pixel(Screen, 96 + col, 98 + row) == SHADE, dome[row][col] == '#')
                 << 96 + col << "," << 98 + row;
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x) ASSERT_NE(get_pixel(Screen, x, y), 0x123456);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) ASSERT_NE(get_pixel(Screen, x, y), 0x123456);
     SDL_FreeSurface(tank.body_image);
 }
 
@@ -217,8 +219,8 @@ TEST_F(TankDrawTest, AutopilotTankShowsItsBadgeAndLeavesThePlayfieldAlone) {
     SDL_FillRect(Screen, nullptr, 0x010203);
     tank.draw(Screen, Playfield);
 
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x) ASSERT_EQ(get_pixel(Playfield, x, y), 0x0A0A0A);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) ASSERT_EQ(get_pixel(Playfield, x, y), 0x0A0A0A);
     for (int y = 96; y <= 103; ++y)
         for (int x = 96; x <= 104; ++x) {
             const bool block = x >= 98 && x <= 102 && y >= 99 && y <= 102;

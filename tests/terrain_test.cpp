@@ -2,6 +2,7 @@
 #include <random>
 #include <vector>
 
+#include "core/dimensions.h"
 #include "playfield/raster.h"
 #include "playfield/terrain.h"
 #include "core/assets.h"
@@ -27,14 +28,14 @@ void fill(Column& column, int from, int to, int colour) {
 
 Column column_of(int x) {
     Column column(240);
-    for (int y = 0; y < 240; ++y) column[y] = get_pixel(Playfield, x, y);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) column[y] = get_pixel(Playfield, x, y);
     return column;
 }
 
 std::vector<int> all_pixels() {
     std::vector<int> pixels;
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x) pixels.push_back(get_pixel(Playfield, x, y));
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < SCREEN_WIDTH; ++x) pixels.push_back(get_pixel(Playfield, x, y));
     return pixels;
 }
 
@@ -43,7 +44,7 @@ std::vector<int> all_pixels() {
 int layer_height(int x) {
     int h = 0;
     while (h < 240 && get_pixel(Playfield, x, 239 - h) != 0) ++h;
-    for (int y = 0; y < 240 - h; ++y) {
+    for (int y = 0; y < SCREEN_HEIGHT - h; ++y) {
         EXPECT_EQ(get_pixel(Playfield, x, y), 0)
             << "column " << x << " has a pixel at row " << y << " above its ground of height " << h;
         if (get_pixel(Playfield, x, y) != 0) break;
@@ -151,7 +152,7 @@ TEST_F(TerrainLayer, RandomLayersAreContinuousWalksThatNeverRiseAboveRowTwenty) 
         generate_terrain_layer(HILL);
         int previous = -1;
         bool at_cap = false;
-        for (int x = 0; x < 320; ++x) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
             const int h = layer_height(x);
             ASSERT_LE(h, 220) << "seed " << seed << " column " << x;
             if (h == 220) at_cap = true;
@@ -262,15 +263,15 @@ void settle_by_definition(std::vector<int>& field) {
     auto at = [&](int x, int y) {
         return x < 0 || y < 0 || x >= 320 || y >= 240 ? -1 : field[y * 320 + x];
     };
-    for (int x = 0; x < 320; ++x) {
-        for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < SCREEN_WIDTH; ++x) {
+        for (int y = 0; y < SCREEN_HEIGHT; ++y) {
             if (at(x, y) == 0 || at(x, y + 1) != 0) continue;
             int k = 1;
             for (int up = y - 1; up >= 0 && at(x, up) != 0; --up) ++k;
             int g = 1;
             for (int down = y + 1; down <= 239 && at(x, down) == 0; ++down) ++g;
             for (int row = y - k + 1; row <= y; ++row) field[row * 320 + x] = 0;
-            for (int row = y + g - k + 1; row <= y + g && row < 240; ++row)
+            for (int row = y + g - k + 1; row <= y + g && row < SCREEN_HEIGHT; ++row)
                 field[row * 320 + x] = FALLEN_DIRT_COLOUR;
         }
     }
@@ -280,9 +281,9 @@ TEST_F(Settling, ScatteredGroundSettlesAsTheColumnScanDefinesAndNothingIsLeftHan
     std::mt19937 random(20240611);
     for (int field_number = 0; field_number < 6; ++field_number) {
         // Columns of every density, from a few specks to nearly solid with a few holes.
-        for (int x = 0; x < 320; ++x) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
             const int density = std::uniform_int_distribution<int>(0, 100)(random);
-            for (int y = 0; y < 240; ++y) {
+            for (int y = 0; y < SCREEN_HEIGHT; ++y) {
                 const bool solid = std::uniform_int_distribution<int>(0, 99)(random) < density;
                 put_pixel(Playfield, x, y, solid ? (y < 120 ? HILL : HILL2) : 0);
             }
@@ -292,7 +293,7 @@ TEST_F(Settling, ScatteredGroundSettlesAsTheColumnScanDefinesAndNothingIsLeftHan
         settle_terrain();
         const std::vector<int> settled = all_pixels();
         ASSERT_EQ(settled, expected) << "field " << field_number;
-        for (int x = 0; x < 320; ++x) {
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
             for (int y = 0; y + 1 < 240; ++y) {
                 if (settled[y * 320 + x] == 0) continue;
                 ASSERT_NE(settled[(y + 1) * 320 + x], 0)
@@ -322,7 +323,7 @@ TEST_F(Settling, GroundCutLooseByACaveComesDownInOnePass) {
         // floor's top, and 5 fallen pixels sit on untouched ground.
         Column column(240, 0);
         fill(column, top[x] + 17, top[x] + 21, FALLEN_DIRT_COLOUR);
-        for (int y = top[x] + 22; y < 240; ++y) column[y] = get_pixel(Playfield, x, y);
+        for (int y = top[x] + 22; y < SCREEN_HEIGHT; ++y) column[y] = get_pixel(Playfield, x, y);
         EXPECT_EQ(column_of(x), column) << x;
         EXPECT_EQ(layer_height(x), 240 - top[x] - 17) << x;
     }

@@ -1,3 +1,4 @@
+#include "core/dimensions.h"
 #include "playfield/raster.h"
 #include "core/assets.h"
 #include "core/clock.h"
@@ -29,8 +30,8 @@ class UpdateTest : public GameTest {
 
     // Ground on the Screen: every pixel of rows top..239.
     void ground_from_row(int top) {
-        for (int y = top; y < 240; ++y)
-            for (int x = 0; x < 320; ++x) put_pixel(Screen, x, y, 0x123456);
+        for (int y = top; y < SCREEN_HEIGHT; ++y)
+            for (int x = 0; x < SCREEN_WIDTH; ++x) put_pixel(Screen, x, y, 0x123456);
     }
 };
 
@@ -155,7 +156,7 @@ TEST_F(UpdateTest, UpdateLetsTheTankFallOnTheScreen) {
     tank.update(Screen, Playfield);
     EXPECT_FLOAT_EQ(tank.y, 50.3f);
     // Ground on the Playfield alone does not hold it: the frame's Screen counts.
-    for (int x = 0; x < 320; ++x) put_pixel(Playfield, x, 54, 1);
+    for (int x = 0; x < SCREEN_WIDTH; ++x) put_pixel(Playfield, x, 54, 1);
     advance_test_clock(100);
     tank.update(Screen, Playfield);
     EXPECT_FLOAT_EQ(tank.fall_speed, 0.6f);

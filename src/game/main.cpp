@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "game/data_dir.h"
+#include "game/exit_status.h"
 #include "game/options.h"
 #include "game/program.h"
 #include "game/remote_play.h"

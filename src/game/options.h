@@ -47,6 +47,3 @@ ParsedOptions parse_options(int argc, const char* const* argv);
 
 // Every option and the controls, in brief.
 const char* help_text();
-
-// The exit status for an unknown option or a bad value.
-constexpr int EXIT_BAD_OPTION = 2;

@@ -4,13 +4,11 @@
 #include <cstdio>
 
 #include "core/assets.h"
+#include "core/dimensions.h"
 #include "game/input.h"
 #include "game/pace.h"
 #include "game/scaler.h"
 
-constexpr int PICTURE_W = 320;
-constexpr int PICTURE_H = 240;
-constexpr int PICTURE_BPP = 24;
 constexpr int LARGEST_DEFAULT_SCALE = 8;
 
 // A video mode the game asks for. `direct`: the Screen is the mode's surface itself.
@@ -22,28 +20,27 @@ struct VideoMode {
 
 // The modes of the original game: a 320x240 window, and a 320x240 full screen reached by
 // widening that window.
-constexpr Uint32 ORIGINAL_WINDOW_FLAGS = SDL_HWSURFACE | SDL_RESIZABLE | SDL_DOUBLEBUF;
-constexpr VideoMode ORIGINAL_WINDOW = {PICTURE_W, PICTURE_H, PICTURE_BPP, ORIGINAL_WINDOW_FLAGS,
-                                       true};
-constexpr VideoMode ORIGINAL_FULL_SCREEN = {PICTURE_W, PICTURE_H, PICTURE_BPP,
-                                            ORIGINAL_WINDOW_FLAGS | SDL_FULLSCREEN, true};
+constexpr VideoMode ORIGINAL_WINDOW = {SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL,
+                                       WINDOWED_MODE, true};
+constexpr VideoMode ORIGINAL_FULL_SCREEN = {SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_BITS_PER_PIXEL,
+                                            FULL_SCREEN_MODE, true};
 
-static int desktop_w = 0, desktop_h = 0;     // 0 when the driver does not tell
-static int display_bpp = PICTURE_BPP;        // the display's own depth: no second conversion
-static bool scaled = false;                  // a resize re-fits the picture (scale above 1)
-static VideoMode current = ORIGINAL_WINDOW;  // the last mode that worked
+static int desktop_w = 0, desktop_h = 0;         // 0 when the driver does not tell
+static int display_bpp = SCREEN_BITS_PER_PIXEL;  // the display's own depth: no second conversion
+static bool scaled = false;                      // a resize re-fits the picture (scale above 1)
+static VideoMode current = ORIGINAL_WINDOW;      // the last mode that worked
 static VideoMode window_to_restore = ORIGINAL_WINDOW;
 static SDL_Surface* video = nullptr;    // the surface of the current mode
 static SDL_Surface* picture = nullptr;  // the Screen when it is not the video surface
 
 int default_scale(int w, int h) {
     if (w <= 0 || h <= 0) return 1;
-    const int scale = fitting_scale(PICTURE_W, PICTURE_H, w * 3 / 4, h * 3 / 4);
+    const int scale = fitting_scale(SCREEN_WIDTH, SCREEN_HEIGHT, w * 3 / 4, h * 3 / 4);
     return std::min(scale, LARGEST_DEFAULT_SCALE);
 }
 
 static VideoMode scaled_window(int w, int h) {
-    return {std::max(w, PICTURE_W), std::max(h, PICTURE_H), display_bpp,
+    return {std::max(w, SCREEN_WIDTH), std::max(h, SCREEN_HEIGHT), display_bpp,
             SDL_SWSURFACE | SDL_RESIZABLE, false};
 }
 
@@ -65,8 +62,8 @@ static bool apply(const VideoMode& mode) {
         return true;
     }
     if (!picture)
-        picture = SDL_CreateRGBSurface(SDL_SWSURFACE, PICTURE_W, PICTURE_H, PICTURE_BPP, 0xFF0000,
-                                       0x00FF00, 0x0000FF, 0);
+        picture = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_WIDTH, SCREEN_HEIGHT,
+                                       SCREEN_BITS_PER_PIXEL, 0xFF0000, 0x00FF00, 0x0000FF, 0);
     if (!picture) return false;
     Screen = picture;  // every frame draws it afresh from the Playfield
     return true;
@@ -97,7 +94,7 @@ bool open_window(const WindowRequest& request) {
     const int scale = request.scale > 0 ? request.scale : default_scale(desktop_w, desktop_h);
     scaled = scale > 1;
     const VideoMode window =
-        scaled ? scaled_window(PICTURE_W * scale, PICTURE_H * scale) : ORIGINAL_WINDOW;
+        scaled ? scaled_window(SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale) : ORIGINAL_WINDOW;
     window_to_restore = window;
     if (request.full_screen && apply(desktop_full_screen())) return true;
     if (apply(window)) return true;
@@ -118,7 +115,7 @@ bool resize_window(int w, int h) {
     // A full screen keeps its size; only the window follows resizes.
     if (window_is_full_screen() && !current.direct) return true;
     if (!scaled)
-        return change_mode(w > PICTURE_W ? ORIGINAL_FULL_SCREEN : ORIGINAL_WINDOW) !=
+        return change_mode(w > SCREEN_WIDTH ? ORIGINAL_FULL_SCREEN : ORIGINAL_WINDOW) !=
                ModeChange::FAILED;
     const VideoMode mode = scaled_window(w, h);
     // A window manager may confirm the size it was given: nothing to do.
@@ -141,7 +138,7 @@ void present_screen() {
     if (!video) return;
     if (!current.direct && picture) {
         if (SDL_MUSTLOCK(video) && SDL_LockSurface(video) < 0) return;
-        const int scale = fitting_scale(PICTURE_W, PICTURE_H, video->w, video->h);
+        const int scale = fitting_scale(SCREEN_WIDTH, SCREEN_HEIGHT, video->w, video->h);
         enlarge_centred(picture, video, scale);
         if (SDL_MUSTLOCK(video)) SDL_UnlockSurface(video);
     }

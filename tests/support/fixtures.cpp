@@ -1,3 +1,4 @@
+#include "core/dimensions.h"
 #include "support/fixtures.h"
 
 #include <cstdlib>
@@ -174,8 +175,8 @@ void GameTest::SetUp() {
     set_test_clock(100000);
     std::srand(1);
     clear_queued_draws();
-    Screen = make_surface(320, 240);
-    Playfield = make_surface(320, 240);
+    Screen = make_surface(SCREEN_WIDTH, SCREEN_HEIGHT);
+    Playfield = make_surface(SCREEN_WIDTH, SCREEN_HEIGHT);
     park_all_tanks(100000);
 }
 
