@@ -491,6 +491,14 @@ TEST_F(NetPlayTest, RefusalsAndSilenceEachSaySoAndFail) {
     Process& watcher = join("watcher", port, {}, {"--watch"});
     EXPECT_TRUE(wait_for_line(watcher.out, "Watching 127.0.0.1:47160", 15));
 
+    // A second host cannot have the port.
+    Process& second_host = start("second_host", {"--host", std::to_string(port)});
+    ASSERT_TRUE(wait_until([&] { return ended(second_host); }, 30));
+    EXPECT_EQ(second_host.status, EXIT_ONLINE_FAILED_STATUS);
+    EXPECT_TRUE(contains(read_file(second_host.out),
+                         "Couldn't host on UDP port 47160: the port is in use or not allowed"))
+        << read_file(second_host.out);
+
     Process& nobody = join("nobody", 47199);  // nothing listens there
     const auto started_at = Clock::now();
     ASSERT_TRUE(wait_until([&] { return ended(nobody); }, 15));

@@ -92,7 +92,7 @@ bool start_host(NetHost& host, const HostSettings& settings, std::string& error)
     constexpr int PEER_SLOTS = 32;
     ENetHost* enet = enet_host_create(&address, PEER_SLOTS, CHANNEL_COUNT, 0, 0);
     if (!enet) {
-        error = "cannot open UDP port " + std::to_string(settings.port) + " (in use?)";
+        error = "the port is in use or not allowed";
         return false;
     }
     enet->maximumPacketSize = MAX_PACKET_SIZE;
