@@ -10,6 +10,7 @@
 #include "game/frame.h"
 #include "playfield/raster.h"
 #include "playfield/terrain.h"
+#include "shot/shot_kinds.h"
 #include "tank/tank.h"
 #include "world.h"
 
@@ -34,6 +35,17 @@ bool skip_without_world(benchmark::State& state, Uint32 warm_up_ms) {
     playing = true;
     run_frames_for(warm_up_ms);
     return false;
+}
+
+// Times `work` on every iteration, each started from the same snapshot (restored untimed).
+template <typename Work>
+void time_from_snapshot(benchmark::State& state, const WorldSnapshot& snapshot, Work work) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        restore_snapshot(snapshot);
+        state.ResumeTiming();
+        work();
+    }
 }
 
 // --- baselines ----------------------------------------------------------------------------
@@ -186,12 +198,7 @@ void BM_RoundSetUpFrame(benchmark::State& state) {
     if (skip_without_world(state, 3000)) return;
     round_pending = true;
     const WorldSnapshot before = take_snapshot(SEED);
-    for (auto _ : state) {
-        state.PauseTiming();
-        restore_snapshot(before);
-        state.ResumeTiming();
-        run_frame();
-    }
+    time_from_snapshot(state, before, [] { run_frame(); });
     if (round_pending) state.SkipWithError("no round was set up");
     close_world();
 }
@@ -202,12 +209,7 @@ void BM_RoundEndTenDestructions(benchmark::State& state) {
     if (skip_without_world(state, 3000)) return;
     round_start = game_ticks() - 61000;
     const WorldSnapshot before = take_snapshot(SEED);
-    for (auto _ : state) {
-        state.PauseTiming();
-        restore_snapshot(before);
-        state.ResumeTiming();
-        run_frame();
-    }
+    time_from_snapshot(state, before, [] { run_frame(); });
     int debris = 0;
     int destroyed = 0;
     for (const Tank& tank : tanks) {
@@ -225,12 +227,7 @@ void BM_RoundFrameOnLooseNoise(benchmark::State& state) {
     if (skip_without_world(state, 3000)) return;
     fill_playfield_with_noise(7);
     const WorldSnapshot before = take_snapshot(SEED);
-    for (auto _ : state) {
-        state.PauseTiming();
-        restore_snapshot(before);
-        state.ResumeTiming();
-        run_frame();
-    }
+    time_from_snapshot(state, before, [] { run_frame(); });
     close_world();
 }
 
@@ -243,12 +240,7 @@ void BM_RoundFrameAllSparks(benchmark::State& state) {
                                  40.0f + 15 * tank.index);
     const WorldSnapshot before = take_snapshot(SEED);
     int alight = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        restore_snapshot(before);
-        state.ResumeTiming();
-        run_frame();
-    }
+    time_from_snapshot(state, before, [] { run_frame(); });
     for (const Tank& tank : tanks)
         for (const Spark& spark : tank.sparks) alight += spark.is_active();
     if (alight != 1000) state.SkipWithError("not all sparks stayed alight");
@@ -267,13 +259,10 @@ void BM_IntermissionFrame(benchmark::State& state) {
     rounds_left = 5;
     for (int i = 1; i < TANK_COUNT; ++i) tanks[i].alive = false;
     const WorldSnapshot before = take_snapshot(SEED);
-    for (auto _ : state) {
-        state.PauseTiming();
-        restore_snapshot(before);
+    time_from_snapshot(state, before, [] {
         advance_test_clock(16);
-        state.ResumeTiming();
         run_frame();
-    }
+    });
     if (playing) state.SkipWithError("the round started");
     close_world();
 }
@@ -286,9 +275,10 @@ void BM_ShotsInFlight(benchmark::State& state) {
     SDL_FillRect(Playfield, nullptr, 0);
     for (Tank& tank : tanks) {
         tank.x = -1000;  // out of the shots' way
-        for (int s = 0; s < 6; ++s)
-            tank.projectiles[s].launch(tank.index, s % 3 == 0 ? 9 : 1, 30.0f + 26 * tank.index,
-                                       150.0f + 5 * s, 260.0f + 4 * s, 30, s);
+        for (int s = 0; s < PROJECTILE_SLOTS; ++s)
+            tank.projectiles[s].launch(tank.index, s % 3 == 0 ? SHOT_HEAVY : SHOT_LIGHT,
+                                       30.0f + 26 * tank.index, 150.0f + 5 * s, 260.0f + 4 * s, 30,
+                                       s);
     }
     const WorldSnapshot before = take_snapshot(SEED);
     int flying = 0;
@@ -328,7 +318,7 @@ void BM_HeavyBlasts(benchmark::State& state) {
         state.PauseTiming();
         restore_snapshot(before);
         state.ResumeTiming();
-        for (int i = 0; i < TANK_COUNT; ++i) blast(i, 9, 16 + 32 * i, ground[i], 0);
+        for (int i = 0; i < TANK_COUNT; ++i) blast(i, SHOT_HEAVY, 16 + 32 * i, ground[i], 0);
     }
     if (playfield_bytes() == before.playfield) state.SkipWithError("no crater was cut");
     state.counters["blasts"] = TANK_COUNT;

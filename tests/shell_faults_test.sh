@@ -39,25 +39,34 @@ stop_game TERM
 expect "SIGTERM after an ignored SIGHUP ends with status 0 (got $status)" [ "$status" = 0 ]
 
 # --- No display: without DISPLAY and SDL_VIDEODRIVER, SDL 1.2 falls back to its text-mode
-# driver (caca). That needs a terminal description (without TERM the text library itself
-# exits 1 inside SDL_Init), so TERM is set to the plainest one.
+# driver (caca), and sdl12-compat to SDL2's invisible offscreen driver. Caca needs a terminal
+# description (without TERM the text library itself exits 1 inside SDL_Init), so TERM is set
+# to the plainest one. SDL2 says on standard error that XDG_RUNTIME_DIR is unset: its line,
+# not the game's.
 no_display() {
-    start_game "$repo" -u DISPLAY -u SDL_VIDEODRIVER -u CACA_DRIVER TERM=dumb \
-        SDL_AUDIODRIVER=dummy "$@"
+    start_game "$repo" -u DISPLAY -u SDL_VIDEODRIVER -u CACA_DRIVER -u XDG_RUNTIME_DIR \
+        TERM=dumb SDL_AUDIODRIVER=dummy "$@"
 }
+game_lines() { grep -vc "XDG_RUNTIME_DIR" "$work/err"; }
 no_display
 finish_game
 if [ "$status" = 255 ] && grep -q "^Couldn't initialize SDL: " "$work/out"; then
-    echo "SKIP: this SDL has no text-mode fallback (it fails without a display instead)"
+    echo "SKIP: this SDL has no fallback driver (it fails without a display instead)"
 else
     expect "no display gives -4 (got $status)" [ "$status" = 252 ]
     expect "no display: the one line" \
         has_line err "No display: set DISPLAY, or SDL_VIDEODRIVER=dummy to run headless"
-    expect "no display: nothing else on standard error" [ "$(wc -l <"$work/err")" = 1 ]
+    expect "no display: nothing else of the game's on standard error" [ "$(game_lines)" = 1 ]
+fi
 
-    # Asked for by name, the text-mode driver is the user's choice: the game runs, and
-    # SIGTERM still ends it in order (the text library's own handler does not take over).
-    no_display SDL_VIDEODRIVER=caca
+# Asked for by name, the text-mode driver is the user's choice: the game runs, and SIGTERM
+# still ends it in order (the text library's own handler does not take over). sdl12-compat
+# has no text-mode driver.
+no_display SDL_VIDEODRIVER=caca
+if ! started && grep -q "^Couldn't initialize SDL: " "$work/out"; then
+    finish_game
+    echo "SKIP: this SDL has no text-mode driver"
+else
     expect "text mode on request runs" started
     sleep 0.3
     expect "text mode on request still running" kill -0 "$game_pid"

@@ -13,6 +13,11 @@
 #include "core/sound.h"
 #include "core/wav_check.h"
 
+// sdl12-compat calls itself 1.2.50 and later; the classic library ends at 1.2.15.
+static bool on_sdl12_compat() {
+    return SDL_Linked_Version()->patch >= 50;
+}
+
 typedef std::vector<unsigned char> Bytes;
 
 static void put16(Bytes& bytes, unsigned value) {
@@ -201,8 +206,9 @@ TEST_F(MixerTest, EveryHeaderThatPassesLoadsAtTheMixersOwnFormats) {
         {"half a sample", wav_file(with([](Header& h) { h.data_length = h.data_present = 1; })),
          true},
         {"bytes after the data", wav_file(with([](Header& h) { h.data_length = 10; })), true},
+        // The classic library refuses a sound without samples; sdl12-compat loads it, empty.
         {"no samples", wav_file(with([](Header& h) { h.data_length = h.data_present = 0; })),
-         false},
+         on_sdl12_compat()},
     };
     for (const auto& sound : passing) EXPECT_EQ(fault_of(sound.bytes), "") << sound.what;
 
@@ -317,7 +323,9 @@ TEST_F(SoundFolder, WithoutAMixerNothingIsNamed) {
 }
 
 TEST_F(SoundFolder, ASoundTheMixerCannotConvertIsNamedWithAReason) {
-    // SDL converts three channels to stereo but not to mono, and gives no reason of its own.
+    // The classic SDL converts three channels to stereo but not to mono, and gives no reason
+    // of its own. (sdl12-compat converts it.)
+    if (on_sdl12_compat()) GTEST_SKIP() << "sdl12-compat converts three channels to one";
     write("TARGET03.WAV", wav_file(with([](Header& h) { h.channels = 3, h.block_align = 6; })));
     Mix_CloseAudio();
     ASSERT_EQ(Mix_OpenAudio(48000, AUDIO_S16LSB, 1, 4096), 0) << SDL_GetError();

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config python3
     libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libpng-dev libvorbis-dev libsdl1.2-compat
     libenet-dev libzstd-dev
     libgtest-dev libbenchmark-dev

@@ -97,12 +97,15 @@ static void shut_down() {
     SDL_Quit();
 }
 
-// Without a display SDL falls back to a driver that draws ANSI art into the terminal. That is
-// only wanted when asked for by name.
-static bool fell_back_to_text_mode() {
+// Without a display SDL does not fail: the classic library falls back to a driver that draws
+// ANSI art into the terminal, sdl12-compat to SDL2's offscreen driver that shows nothing at
+// all. Either is only wanted when asked for by name.
+bool fell_back_without_display() {
     char name[32] = "";
     if (!SDL_VideoDriverName(name, sizeof name)) return false;
-    if (std::strcmp(name, "caca") != 0 && std::strcmp(name, "aalib") != 0) return false;
+    const bool fallback = std::strcmp(name, "caca") == 0 || std::strcmp(name, "aalib") == 0 ||
+                          std::strcmp(name, "offscreen") == 0;
+    if (!fallback) return false;
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     return !asked || std::strcmp(asked, name) != 0;
 }
@@ -129,7 +132,7 @@ int run_game(const Options& options) {
         std::printf("Couldn't initialize SDL: %s\n", SDL_GetError());
         return EXIT_SDL_FAILED;
     }
-    if (fell_back_to_text_mode()) {
+    if (fell_back_without_display()) {
         SDL_Quit();
         std::fprintf(stderr, "No display: set DISPLAY, or SDL_VIDEODRIVER=dummy to run headless\n");
         return EXIT_NO_DISPLAY;

@@ -13,6 +13,7 @@
 #include "core/sound.h"
 #include "game/data_dir.h"
 #include "game/input.h"
+#include "game/program.h"
 #include "game/window.h"
 #include "net/client.h"
 #include "net/protocol.h"
@@ -278,6 +279,11 @@ int run_remote_player(const Options& options) {
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         std::printf("Couldn't initialize SDL: %s\n", SDL_GetError());
         return EXIT_SDL_FAILED;
+    }
+    if (fell_back_without_display()) {
+        SDL_Quit();
+        std::fprintf(stderr, "No display: set DISPLAY, or SDL_VIDEODRIVER=dummy to run headless\n");
+        return EXIT_NO_DISPLAY;
     }
     WindowRequest window;
     window.scale = options.scale;
