@@ -100,7 +100,7 @@ static void shut_down() {
 // Without a display SDL does not fail: the classic library falls back to a driver that draws
 // ANSI art into the terminal, sdl12-compat to SDL2's offscreen driver that shows nothing at
 // all. Either is only wanted when asked for by name.
-bool fell_back_without_display() {
+static bool fell_back_without_display() {
     char name[32] = "";
     if (!SDL_VideoDriverName(name, sizeof name)) return false;
     const bool fallback = std::strcmp(name, "caca") == 0 || std::strcmp(name, "aalib") == 0 ||
@@ -124,11 +124,11 @@ static void choose_keys_by_position() {
     setenv("SDL12COMPAT_USE_KEYBOARD_LAYOUT", "0", 0);
 }
 
-int run_game(const Options& options) {
+int open_sdl_and_window(const Options& options, Uint32 subsystems) {
     enter_data_dir(options.data_dir);
     choose_keys_by_position();
     report_lock_keys_like_other_keys();
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_CDROM | SDL_INIT_JOYSTICK) < 0) {
+    if (SDL_Init(subsystems) < 0) {
         std::printf("Couldn't initialize SDL: %s\n", SDL_GetError());
         return EXIT_SDL_FAILED;
     }
@@ -140,8 +140,18 @@ int run_game(const Options& options) {
     WindowRequest window;
     window.scale = options.scale;
     window.full_screen = options.full_screen;
-    if (!open_window(window)) return EXIT_NO_VIDEO_MODE;
+    if (!open_window(window)) {
+        SDL_Quit();
+        return EXIT_NO_VIDEO_MODE;
+    }
     SDL_WM_SetCaption("Zandreth", "Zandreth");
+    return 0;
+}
+
+int run_game(const Options& options) {
+    const int failed = open_sdl_and_window(
+        options, SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_CDROM | SDL_INIT_JOYSTICK);
+    if (failed) return failed;
     SDL_EnableKeyRepeat(10, 30);
     SDL_ShowCursor(0);
     std::srand(static_cast<unsigned>(std::time(nullptr)) * game_ticks());

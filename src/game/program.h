@@ -1,4 +1,6 @@
 #pragma once
+#include <SDL.h>
+
 #include "game/options.h"
 
 #include "game/exit_status.h"
@@ -11,6 +13,8 @@ int run_game(const Options& options = Options());
 // held. Start-up calls it once; tests call it to start like the game.
 void put_tanks_in_start_state();
 
-// Whether SDL, finding no display, fell back to a driver nobody asked for by name (text art,
-// or an offscreen driver that shows nothing); the game then ends with EXIT_NO_DISPLAY.
-bool fell_back_without_display();
+// Start-up as far as the window, for the game and for a remote player alike: into the data
+// folder, keys by their place and Caps Lock as a plain key, SDL with `subsystems`, a real
+// display (not a fallback nobody asked for) and the window with its caption. 0, or the exit
+// status when one of them failed (SDL is shut down again then).
+int open_sdl_and_window(const Options& options, Uint32 subsystems);

@@ -272,27 +272,10 @@ static int play_remotely(NetClient& client, RemoteControls& controls) {
 }
 
 int run_remote_player(const Options& options) {
-    enter_data_dir(options.data_dir);  // the player's own sounds
-    // Keys as the game reads them: by their place, and Caps Lock (a fire key) as a plain key.
-    setenv("SDL12COMPAT_USE_KEYBOARD_LAYOUT", "0", 0);
-    setenv("SDL_DISABLE_LOCK_KEYS", "1", 0);
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
-        std::printf("Couldn't initialize SDL: %s\n", SDL_GetError());
-        return EXIT_SDL_FAILED;
-    }
-    if (fell_back_without_display()) {
-        SDL_Quit();
-        std::fprintf(stderr, "No display: set DISPLAY, or SDL_VIDEODRIVER=dummy to run headless\n");
-        return EXIT_NO_DISPLAY;
-    }
-    WindowRequest window;
-    window.scale = options.scale;
-    window.full_screen = options.full_screen;
-    if (!open_window(window)) {
-        SDL_Quit();
-        return EXIT_NO_VIDEO_MODE;
-    }
-    SDL_WM_SetCaption("Zandreth", "Zandreth");
+    // The same start as the game's: the player's own sounds, the keys read the same way.
+    const int failed =
+        open_sdl_and_window(options, SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    if (failed) return failed;
     SDL_ShowCursor(0);
     // The host's sound requests play with this machine's own sounds.
     const bool audio = Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 4096) == 0;
