@@ -121,6 +121,36 @@ void settle_in_bulk(SDL_Surface* field) {
     return ::testing::AssertionFailure() << "the copy differs from SDL's blit";
 }
 
+// Copies the `source` part of `from` to (x, y) on two copies of `to`, the game's way and
+// SDL's; true when alike.
+::testing::AssertionResult keyed_copies_alike(SDL_Surface* from, const SDL_Rect* source,
+                                              SDL_Surface* to, int x, int y) {
+    SDL_Surface* ours = copy_of(to);
+    SDL_Surface* sdls = copy_of(to);
+    SDL_SetClipRect(ours, &to->clip_rect);
+    SDL_SetClipRect(sdls, &to->clip_rect);
+    copy_keyed_rect(from, source, ours, x, y);
+    SDL_Rect wanted = source ? *source : SDL_Rect{0, 0, 0, 0};
+    SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+    SDL_UpperBlit(from, source ? &wanted : nullptr, sdls, &at);
+    int row = 0;
+    const bool alike = same_bytes(ours, sdls, &row);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(sdls);
+    if (alike) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the keyed copy differs from SDL's blit in row " << row;
+}
+
+// FNV-1a over the visible bytes of every row, folded into `hash`.
+Uint64 fold_checksum(Uint64 hash, SDL_Surface* surface) {
+    const int row_bytes = surface->w * surface->format->BytesPerPixel;
+    for (int y = 0; y < surface->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+        for (int i = 0; i < row_bytes; ++i) hash = (hash ^ row[i]) * 1099511628211ull;
+    }
+    return hash;
+}
+
 // Every pixel random: a third of them solid, in a few colours, so nearly every column has
 // runs to drop.
 void fill_with_noise(SDL_Surface* surface, unsigned seed) {
@@ -164,6 +194,37 @@ TEST_F(RecordedRound, EveryFrameSettlesAndCopiesAsThePlainWaysDo) {
     EXPECT_LT(round_frames, FRAMES);
     SDL_FreeSurface(screen_ours);
     SDL_FreeSurface(screen_sdls);
+}
+
+TEST_F(RecordedRound, TheIntermissionAndWinnerFramesKeepTheirBytes) {
+    // The last round of a match, then its intermission: plaque, banner, the nine sky bands
+    // scrolling and bobbing, and the winner screen with its halo. The checksum was taken with
+    // every picture drawn by SDL's blit.
+    std::srand(1234);
+    start_tanks_like_the_game();
+    playing = true;
+    rounds_left = 1;
+    tanks[3].wins = 5;  // the match's winner, whoever survives the round
+    Uint64 hash = 1469598103934665603ull;
+    int intermission_frames = 0;
+    int sky_frames = 0;
+    int winner_frames = 0;
+    const int FRAMES = 9000;  // the round, then the intermission until the next round starts
+    for (int frame = 0; frame < FRAMES; ++frame) {
+        run_frame();
+        advance_test_clock(16);
+        if (playing && intermission_frames > 0) break;
+        if (playing) continue;
+        ++intermission_frames;
+        if (intermission_ready) ++sky_frames;
+        if (rounds_left < 1) ++winner_frames;
+        hash = fold_checksum(hash, Screen);
+    }
+    EXPECT_GT(intermission_frames, 1000);
+    EXPECT_GT(sky_frames, 1000);
+    EXPECT_EQ(winner_frames, intermission_frames);
+    EXPECT_TRUE(playing);  // the next round began
+    EXPECT_EQ(hash, 0x56063f5111d1bf5aull) << std::hex << hash;
 }
 
 TEST(SettlingInBulk, NoiseOfEveryDepthAndSizeSettlesAsPixelByPixel) {
@@ -253,6 +314,117 @@ TEST(CopyInBulk, EveryPairOfFormatsGivesTheBlitsBytes) {
     EXPECT_TRUE(copies_alike(picture, screen));
 
     for (SDL_Surface* s : {picture, screen, deep, keyed, faded}) SDL_FreeSurface(s);
+}
+
+// A picture in the loaded byte order where about half the pixels are the key, the rest noise
+// that also holds colours one bit away from it.
+SDL_Surface* keyed_noise(int w, int h, Uint32 key, unsigned seed) {
+    SDL_Surface* picture = make_picture(w, h, 0, static_cast<int>(key));
+    std::mt19937 random(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned draw = random() % 8;
+            Uint32 colour = key;
+            if (draw == 4) colour = key ^ 0x000001;
+            if (draw == 5) colour = key ^ 0x800000;
+            if (draw > 5) colour = random() & 0xFFFFFF;
+            put_pixel(picture, x, y, static_cast<int>(colour));
+        }
+    return picture;
+}
+
+TEST(KeyedCopy, EveryRectangleAndPlaceGivesTheBlitsBytes) {
+    SDL_Surface* screen = make_surface(SCREEN_WIDTH, SCREEN_HEIGHT);
+    fill_with_noise(screen, 90);
+    // Source rectangles inside the picture, hanging over each edge, negative, empty, none.
+    const SDL_Rect sources[] = {{0, 0, 40, 30},  {5, 3, 17, 9},    {-7, 0, 40, 30},
+                                {0, -4, 40, 30}, {30, 20, 40, 30}, {-50, -50, 20, 20},
+                                {39, 29, 1, 1},  {10, 10, 0, 5},   {10, 10, 5, 0},
+                                {40, 0, 10, 10}, {0, 30, 10, 10},  {-3, -2, 100, 100}};
+    // Targets inside, over every edge (by one pixel too, of the screen and of the clip
+    // rectangle below), far outside on every side.
+    const int places[][2] = {{0, 0},    {100, 50},  {-10, 0},   {0, -12},  {300, 10},
+                             {10, 225}, {-39, -29}, {319, 239}, {-400, 0}, {0, 300},
+                             {320, 0},  {0, 240},   {281, 211}, {-1, -1},  {75, 28}};
+    const SDL_Rect clips[] = {{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT}, {13, 7, 101, 50}, {0, 0, 0, 0}};
+    unsigned seed = 1;
+    for (Uint32 key : {0x000000u, 0x00FF00u}) {
+        SDL_Surface* picture = keyed_noise(40, 30, key, seed++);
+        for (const SDL_Rect& clip : clips) {
+            SDL_SetClipRect(screen, &clip);
+            for (const auto& place : places) {
+                for (const SDL_Rect& source : sources)
+                    EXPECT_TRUE(keyed_copies_alike(picture, &source, screen, place[0], place[1]))
+                        << std::hex << key << std::dec << " from " << source.x << "," << source.y
+                        << " " << source.w << "x" << source.h << " to " << place[0] << ","
+                        << place[1] << " clip " << clip.x << "," << clip.y;
+                EXPECT_TRUE(keyed_copies_alike(picture, nullptr, screen, place[0], place[1]))
+                    << std::hex << key << std::dec << " whole to " << place[0] << "," << place[1];
+            }
+        }
+        SDL_FreeSurface(picture);
+    }
+    SDL_FreeSurface(screen);
+}
+
+TEST(KeyedCopy, TheSkysOwnBandsGiveTheBlitsBytes) {
+    // A band wider than the screen, scrolled through every offset the sky uses.
+    SDL_Surface* screen = make_surface(SCREEN_WIDTH, SCREEN_HEIGHT);
+    fill_with_noise(screen, 91);
+    SDL_Surface* band = keyed_noise(2 * SCREEN_WIDTH + 37, 41, 0, 92);
+    for (int offset = 0; offset < band->w; offset += 53)
+        for (int top : {-20, 0, 100, 220}) {
+            const SDL_Rect source = {static_cast<Sint16>(offset), 0, SCREEN_WIDTH,
+                                     static_cast<Uint16>(band->h)};
+            EXPECT_TRUE(keyed_copies_alike(band, &source, screen, 0, top)) << offset << " " << top;
+        }
+    SDL_FreeSurface(band);
+    SDL_FreeSurface(screen);
+}
+
+TEST(KeyedCopy, EveryOtherPairGoesThroughTheBlit) {
+    SDL_Surface* screen = make_surface(SCREEN_WIDTH, SCREEN_HEIGHT);
+    fill_with_noise(screen, 93);
+    const SDL_Rect source = {-5, 3, 60, 50};
+    // No key, the same byte order, other depths, alpha on top of the key, run-length packing,
+    // a key beyond the three bytes.
+    SDL_Surface* unkeyed = keyed_noise(50, 40, 0, 94);
+    SDL_SetColorKey(unkeyed, 0, 0);
+    SDL_Surface* same_order = make_surface(50, 40);
+    fill_with_noise(same_order, 95);
+    SDL_SetColorKey(same_order, SDL_SRCCOLORKEY, 0);
+    SDL_Surface* deep = make_surface(50, 40, 4);
+    fill_with_noise(deep, 96);
+    SDL_SetColorKey(deep, SDL_SRCCOLORKEY, 0);
+    SDL_Surface* faded = keyed_noise(50, 40, 0, 97);
+    SDL_SetAlpha(faded, SDL_SRCALPHA, 100);
+    SDL_Surface* packed = keyed_noise(50, 40, 0, 98);
+    SDL_SetColorKey(packed, SDL_SRCCOLORKEY | SDL_RLEACCEL, 0);
+    SDL_Surface* wide_key = keyed_noise(50, 40, 0, 99);
+    SDL_SetColorKey(wide_key, SDL_SRCCOLORKEY, 0x01000000);
+    SDL_Surface* deep_screen = make_surface(SCREEN_WIDTH, SCREEN_HEIGHT, 4);
+    fill_with_noise(deep_screen, 100);
+    SDL_Surface* keyed = keyed_noise(50, 40, 0, 101);
+    for (SDL_Surface* from : {unkeyed, same_order, deep, faded, packed, wide_key}) {
+        EXPECT_TRUE(keyed_copies_alike(from, &source, screen, 7, -3));
+        EXPECT_TRUE(keyed_copies_alike(from, nullptr, screen, 290, 220));
+    }
+    EXPECT_TRUE(keyed_copies_alike(keyed, &source, deep_screen, 7, -3));
+    EXPECT_TRUE(keyed_copies_alike(screen, &source, screen, 7, 3));  // onto itself
+
+    // A locked surface is refused, by the blit and so by the copy: nothing is drawn.
+    SDL_Surface* before = copy_of(screen);
+    SDL_LockSurface(keyed);
+    copy_keyed_rect(keyed, nullptr, screen, 0, 0);
+    SDL_UnlockSurface(keyed);
+    EXPECT_TRUE(same_bytes(screen, before));
+    // And a picture that is missing draws nothing either.
+    copy_keyed_rect(nullptr, nullptr, screen, 0, 0);
+    EXPECT_TRUE(same_bytes(screen, before));
+
+    for (SDL_Surface* s :
+         {unkeyed, same_order, deep, faded, packed, wide_key, deep_screen, keyed, screen, before})
+        SDL_FreeSurface(s);
 }
 
 }  // namespace

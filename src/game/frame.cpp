@@ -134,8 +134,7 @@ static int match_winner() {
 // The winner's own frame of the winner screen, its number and win count, and the halo.
 static void draw_winner_screen(int winner) {
     SDL_Rect frame = {0, static_cast<Sint16>(SCREEN_HEIGHT * winner), SCREEN_WIDTH, SCREEN_HEIGHT};
-    SDL_Rect at = {0, 0, 0, 0};
-    SDL_UpperBlit(win_screen_picture, &frame, Screen, &at);
+    copy_keyed_rect(win_screen_picture, &frame, Screen, 0, 0);
     Tank& champion = tanks[winner];
     draw_number(Screen, 109, 14, winner);
     draw_number(Screen, 182, 14, champion.wins);
@@ -161,8 +160,7 @@ static void run_intermission_frame() {
     settle_terrain();
     copy_playfield_to_screen();
     if (intermission_ready) {
-        SDL_Rect at = {0, 0, 0, 0};
-        SDL_UpperBlit(rounds_left_picture, nullptr, Screen, &at);
+        copy_keyed_rect(rounds_left_picture, nullptr, Screen, 0, 0);
         draw_number(Screen, 198, 21, rounds_left);
     }
     if (rounds_left < 1) show_match_winner();

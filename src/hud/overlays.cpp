@@ -7,13 +7,13 @@
 #include "core/clock.h"
 #include "core/dimensions.h"
 #include "core/game_state.h"
+#include "core/surface_copy.h"
 #include "tank/tank.h"
 
 static const int BAND_WIDTH = SCREEN_WIDTH;  // every sky band spans the screen
 
 static void blit_at(SDL_Surface* picture, SDL_Rect* source, int x, int y) {
-    SDL_Rect target = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-    SDL_UpperBlit(picture, source, Screen, &target);
+    copy_keyed_rect(picture, source, Screen, x, y);
 }
 
 // Where the banner is now: over the last winner, falling or landed on it. No living winner
