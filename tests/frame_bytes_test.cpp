@@ -412,13 +412,16 @@ TEST(KeyedCopy, EveryOtherPairGoesThroughTheBlit) {
     EXPECT_TRUE(keyed_copies_alike(keyed, &source, deep_screen, 7, -3));
     EXPECT_TRUE(keyed_copies_alike(screen, &source, screen, 7, 3));  // onto itself
 
-    // A locked surface is refused, by the blit and so by the copy: nothing is drawn.
+    // A locked picture is left to the blit: the classic library refuses it and draws nothing.
+    // (sdl12-compat blits a locked surface in its own way, which the game never asks of it.)
+    const bool classic_sdl = SDL_Linked_Version()->patch < 50;
+    if (classic_sdl) {
+        SDL_LockSurface(keyed);
+        EXPECT_TRUE(keyed_copies_alike(keyed, nullptr, screen, 0, 0));
+        SDL_UnlockSurface(keyed);
+    }
+    // A picture that is missing draws nothing.
     SDL_Surface* before = copy_of(screen);
-    SDL_LockSurface(keyed);
-    copy_keyed_rect(keyed, nullptr, screen, 0, 0);
-    SDL_UnlockSurface(keyed);
-    EXPECT_TRUE(same_bytes(screen, before));
-    // And a picture that is missing draws nothing either.
     copy_keyed_rect(nullptr, nullptr, screen, 0, 0);
     EXPECT_TRUE(same_bytes(screen, before));
 
