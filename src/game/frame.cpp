@@ -10,7 +10,6 @@
 #include "core/dimensions.h"
 #include "core/game_state.h"
 #include "core/music.h"
-#include "game/input.h"
 #include "core/random.h"
 #include "core/sound.h"
 #include "core/surface_copy.h"
