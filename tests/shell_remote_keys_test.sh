@@ -11,13 +11,7 @@ host_pid=""
 # same way, through timeout with SIGTERM first.
 stop_host() {
     [ -n "$host_pid" ] || return 0
-    kill -TERM "$host_pid" 2>/dev/null
-    for _ in $(seq 80); do
-        kill -0 "$host_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$host_pid" 2>/dev/null
-    wait "$host_pid" 2>/dev/null
+    stop_pid "$host_pid"
     host_pid=""
 }
 trap 'stop_host; cleanup' EXIT

@@ -4,6 +4,7 @@
 #   game, repo, work       the game (absolute path), the repo root (where the test runs), and a
 #                          fresh temporary folder, removed at exit unless KEEP_WORK is set
 #   game_pid, xvfb_pid     what cleanup stops at exit, by pid; empty when nothing runs
+#   stop_pid PID           stops a game started in the background (SIGTERM, SIGKILL 8 s later)
 # Counting checks:
 #   expect WHAT COMMAND...  counts COMMAND's success as a pass; a failure prints "FAIL: WHAT"
 #                          and show_failure (by default the game's output; a test may redefine it)
@@ -47,16 +48,17 @@ lsan_options="${LSAN_OPTIONS:-}" # the caller's own, kept beside the excused lib
 
 # A game still running is asked to stop first: timeout passes SIGTERM on to the game (and kills
 # it 5 s later); a SIGKILL alone would end timeout and leave the game behind.
+stop_pid() {
+    kill -TERM "$1" 2>/dev/null
+    for _ in $(seq 80); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
 cleanup() {
-    if [ -n "$game_pid" ]; then
-        kill -TERM "$game_pid" 2>/dev/null
-        for _ in $(seq 80); do
-            kill -0 "$game_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$game_pid" 2>/dev/null
-        wait "$game_pid" 2>/dev/null
-    fi
+    [ -n "$game_pid" ] && stop_pid "$game_pid"
     [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
